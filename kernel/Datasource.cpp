@@ -1,0 +1,333 @@
+#include "Datasource.h"
+
+#include <cstring>
+
+#include "Logger.h"
+#include "RecordMB.h"
+#include "RecordMD.h"
+#include "RecordMK.h"
+#include "RecordMN.h"
+#include "RecordMP.h"
+#include "RecordMX.h"
+#include "Scramble.h"
+
+namespace kv {
+namespace {
+
+struct LookupFileSpec {
+    const char* file;
+    const char* table;
+};
+constexpr LookupFileSpec kLookupFiles[kFirstDomainSlot] = {
+    {"chop.ix5", "CHOP"},   {"icd.ix5", "ICD"},       {"lregio.ix5", "LREGIO"},
+    {"natio.ix5", "NATIO"}, {"plz.ix5", "PLZ"},       {"regio.ix5", "REGIO"},
+    {"wregio.ix5", "WREGIO"}, {"bur.ix5", "BUR"},     {"vsnr.ix5", "VSNR"},
+};
+
+// The corrected file sits next to the data file: its last four characters (".dat") give way to
+// "_corr.dat". A path of fewer than four characters keeps all of them.
+std::string CorrectedPathOf(const std::string& path) {
+    std::string base = path.size() >= 4 ? path.substr(0, path.size() - 4) : path;
+    return base + "_corr.dat";
+}
+
+}  // namespace
+
+Datasource::Datasource(const EngineProfile& profile, const char* folder, const char* dataFile, char language,
+                       int mkVariant, int correction)
+    : profile_(profile), language_(language), mkVariant_(mkVariant), correction_(correction) {
+    folder_ = folder && *folder ? folder : "./";
+    if (folder_.back() != '/') folder_ += '/';
+    messagePath_ = folder_ + (language_ != 'd' ? "message_f.txt" : "message_d.txt");
+
+    std::string path = messagePath_;
+    path[path.size() - 5] = 'd';
+    german_ = std::make_unique<MessageHandler>(path.c_str());
+    path[path.size() - 5] = 'f';
+    french_ = std::make_unique<MessageHandler>(path.c_str());
+    active_ = language_ != 'd' ? french_.get() : german_.get();
+    if (GetStatus() == kStatusPanic) return;
+
+    mx_ = std::make_unique<RecordMX>(correction, profile);
+    mb_ = std::make_unique<RecordMB>(correction, profile);
+    md_ = std::make_unique<RecordMD>(correction, profile);
+    mn_ = std::make_unique<RecordMN>(correction, profile);
+    mp_ = std::make_unique<RecordMP>(correction, profile);
+    mk_ = std::make_unique<RecordMK>(correction, profile);
+    mk_->SetVariant(mkVariant);
+
+    mx_->mb = mb_.get();
+    mb_->header = mx_.get();
+    mb_->mnRecord = mn_.get();
+    mb_->mpRecord = mp_.get();
+    mb_->mdRecord = md_.get();
+    mb_->mkRecord = mk_.get();
+    SupplementaryRecord* const supplementary[] = {mn_.get(), mp_.get(), md_.get(), mk_.get()};
+    for (SupplementaryRecord* r : supplementary) {
+        r->caseRecord = mb_.get();
+        r->header = mx_.get();
+    }
+
+    if (dataFile) LoadDataFile(dataFile);
+
+    for (MessageHandler* h : {german_.get(), french_.get()})
+        h->SetLineContext(mx_->SlotRef(1), mb_->SlotRef(3), mb_->SlotRef(5), mb_->SlotRef(23));
+}
+
+Datasource::~Datasource() = default;
+
+int Datasource::LoadParameters(int languageIndex) {
+    lookup_ = std::make_unique<LookupFile>(folder_.c_str());
+    lookup_->SetLanguage(languageIndex);
+    if (GetStatus() == kStatusPanic) return 0;
+    for (int slot = 0; slot < kFirstDomainSlot; ++slot)
+        if (!lookup_->LoadLookup(kLookupFiles[slot].file, slot, kLookupFiles[slot].table)) return 0;
+    return lookup_->LoadDomainKeys("domainkey.ix5");
+}
+
+int Datasource::LoadFieldDefinitions(int languageIndex, const char* fileName, const char* folder) {
+    std::string path = std::string(folder ? folder : "") + (fileName ? fileName : "");
+    if (!ReadWholeFile(path.c_str(), 1, fieldDefinitions_)) {
+        LogPanic("Could not open domain file '%s'", path.c_str());
+        return 0;
+    }
+    char* text = fieldDefinitions_.data.get();
+    for (std::size_t i = 0; i < fieldDefinitions_.size; ++i)
+        text[i] = static_cast<char>(Unscramble(static_cast<unsigned char>(text[i])));
+    DescribeFields(text, fieldDefinitions_.size, languageIndex);
+    return 1;
+}
+
+// "R" lines name a record type, each following "F" line describes its next field:
+// F TAB variable TAB type TAB domain TAB German label TAB French label TAB
+void Datasource::DescribeFields(char* text, std::size_t size, int languageIndex) {
+    char* end = text + size;
+    Record* record = nullptr;
+    int field = 0;
+    for (char* line = text; line < end;) {
+        char* eol = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+        if (!eol) eol = end;
+        *eol = '\0';
+        if (eol > line && eol[-1] == '\r') eol[-1] = '\0';
+        const char* columns[8] = {};
+        int n = 0;
+        char* start = line;
+        for (char* p = line; p < eol && n < 8; ++p) {
+            if (*p != '\t') continue;
+            *p = '\0';
+            columns[n++] = start;
+            start = p + 1;
+        }
+        if (n >= 2 && line[0] == 'R') {
+            const char* type = columns[1];
+            record = nullptr;
+            field = 0;
+            if (!std::strcmp(type, "MX")) record = mx_.get();
+            if (!std::strcmp(type, "MB")) record = mb_.get();
+            if (!std::strcmp(type, "MN")) record = mn_.get();
+            if (!std::strcmp(type, "MP")) record = mp_.get();
+            if (!std::strcmp(type, "MK") || !std::strcmp(type, "MU")) record = mk_.get();
+            if (!std::strcmp(type, "MD")) record = md_.get();
+        } else if (n >= 2 && line[0] == 'F' && record) {
+            if (field < record->SlotCount()) {
+                FieldInfo& info = record->fieldInfo[static_cast<std::size_t>(field)];
+                info.varId = columns[1];
+                const char* type = n > 2 ? columns[2] : "";
+                info.domainKind = !std::strcmp(type, "COMBO") ? 1 : !std::strcmp(type, "DATE") ? 2
+                                  : !std::strcmp(type, "LOOKUP")                                 ? 3
+                                                                                                  : 0;
+                info.domainIndex = -1;
+                if ((info.domainKind == 1 || info.domainKind == 3) && n > 3 && lookup_)
+                    info.domainIndex = lookup_->FindTable(columns[3]);
+                int labelColumn = languageIndex == 1 ? 5 : 4;
+                info.label = n > labelColumn ? columns[labelColumn] : "";
+            }
+            ++field;
+        }
+        line = eol + 1;
+    }
+}
+
+int Datasource::LoadDataFile(const char* path) {
+    dataPath_ = path ? path : "";
+    if (mx_) {
+        mx_->dataPath = dataPath_;
+        if (correction_ == 1) mx_->correctedPath = CorrectedPathOf(dataPath_);
+    }
+    data_ = FileContent{};
+    dataStart_ = cursor_ = nullptr;
+    dataSize_ = 0;
+    if (!ReadWholeFile(dataPath_.c_str(), 2, data_)) {
+        LogPanic("kv: Could not open data file '%s'", dataPath_.c_str());
+        return -1;
+    }
+    dataStart_ = cursor_ = data_.data.get();
+    dataSize_ = data_.size;
+    if (dataSize_ >= 3 && std::memcmp(dataStart_, "KX|", 3) == 0) {
+        char* lf = static_cast<char*>(std::memchr(dataStart_, '\n', dataSize_));
+        std::size_t skipped = lf ? static_cast<std::size_t>(lf - dataStart_) + 1 : dataSize_;
+        dataStart_ += skipped;
+        cursor_ = dataStart_;
+        dataSize_ -= skipped;
+    }
+    if (mb_) mb_->ResetLayout();
+    LogInfo("kv: End LoadDataFile FileBufferSize: '%i'", static_cast<int>(dataSize_));
+    return 0;
+}
+
+void Datasource::SetStatisticsPath(const std::string& path) {
+    if (mx_) mx_->statisticsPath = path;
+}
+
+int Datasource::ClassifyLine() const {
+    const char* c = cursor_;
+    if (c[0] == 'M' && c[2] == '|') {
+        switch (c[1]) {
+            case 'X': return kKindMX;
+            case 'B': return kKindMB;
+            case 'N': return kKindMN;
+            case 'P': return kKindMP;
+            case 'D': return kKindMD;
+            case 'K':
+            case 'U': return kKindMK;
+            default: break;
+        }
+    }
+    if (c[0] == '\r' || c[0] == '\0') return kEmptyLine;
+    return kUnknownLine;
+}
+
+int Datasource::RejectOrder(const char* type) {
+    LogPanic("unsupported record order for record %s in line %i ", type, lineNumber_);
+    return -1;
+}
+
+int Datasource::TestAll() {
+    if (!mx_ || !active_) {
+        LogPanic("No MX-record or unsupported charset!");
+        return -1;
+    }
+    active_->Reset();
+    lineNumber_ = ordinal_ = 0;
+    if (!cursor_ || dataSize_ < 3 || std::memcmp(cursor_, "MX|", 3) != 0) {
+        LogPanic("No MX-record or unsupported charset!");
+        return -1;
+    }
+    mx_->PrepareRun();
+    int result = 0;
+    const long long end = static_cast<long long>(dataSize_) - 1;
+    while (static_cast<long long>(cursor_ - dataStart_) < end) {
+        int kind = ClassifyLine();
+        ++lineNumber_;
+        ++ordinal_;
+        RecordMB& mb = *mb_;
+        switch (kind) {
+            case kKindMX:
+                ordinal_ = 1;
+                ParseRecord(*mx_);
+                mx_->mbCount = mx_->mnCount = mx_->mpCount = mx_->mdCount = mx_->mkCount = 0;
+                result = 1;
+                break;
+            case kKindMB:
+                result = ParseRecord(mb);
+                ++mx_->mbCount;
+                break;
+            case kKindMN:
+                if (mb.hasMN || mb.hasMP || mb.hasMD || mb.hasMK || mx_->mbCount == 0) return RejectOrder("MN");
+                result = ParseRecord(*mn_);
+                mb.hasMN = 1;
+                ++mx_->mnCount;
+                break;
+            case kKindMP:
+                if (mb.hasMP || mb.hasMD || mb.hasMK || mx_->mbCount == 0) return RejectOrder("MP");
+                result = ParseRecord(*mp_);
+                mb.hasMP = 1;
+                ++mx_->mpCount;
+                break;
+            case kKindMD:
+                if (mb.hasMD || mb.hasMK || mx_->mbCount == 0) return RejectOrder("MD");
+                result = ParseRecord(*md_);
+                mb.hasMD = 1;
+                ++mx_->mdCount;
+                break;
+            case kKindMK:
+                if (mb.hasMK || mx_->mbCount == 0) return RejectOrder("MK");
+                result = ParseRecord(*mk_);
+                mb.hasMK = 1;
+                ++mx_->mkCount;
+                break;
+            case kEmptyLine:
+                LogPanic("empty line in line %i ", lineNumber_);
+                return -1;
+            default:
+                LogPanic("unknown RecordType in line %i ", lineNumber_);
+                return -1;
+        }
+        if (GetStatus() == kStatusPanic) return -1;
+    }
+    mx_->onProcessData();
+    // A failure at the end of the delivery (an unwritable statistics file) fails the run.
+    if (GetStatus() == kStatusPanic) return -1;
+    return result;
+}
+
+int Datasource::ParseRecord(Record& r) {
+    if (r.loaded) {
+        r.onProcessData();
+    } else {
+        r.handler = active_;
+        r.lookup = lookup_.get();
+    }
+    r.BeginLine();
+    r.Reset();
+    r.lineNumber = lineNumber_;
+    r.ordinal = ordinal_;
+
+    const bool automaticMK = &r == mk_.get() && mkVariant_ == kMKAutomatic;
+    const int limit = automaticMK ? r.SlotCount() : r.StoreLimit();
+    const char** values = r.values.data();
+    char* p = cursor_;
+    values[0] = p;
+    int separators = 0;
+    for (;;) {
+        char c = *p;
+        if (c == '\0') break;
+        if (c == '\r') {
+            p[0] = '\0';
+            p[1] = '\0';
+            p += 2;
+            break;
+        }
+        if (c == '|') {
+            *p++ = '\0';
+            ++separators;
+            if (separators < limit) values[separators] = p;
+            continue;
+        }
+        ++p;
+    }
+    cursor_ = p;
+    r.sepCount = separators;
+    r.loaded = 1;
+
+    if (automaticMK) {
+        r.fieldCount = separators;
+    } else if (!(r.recordKind == kKindMB && r.ordinal <= 2)) {
+        if (separators > r.fieldCount) {
+            LogPanic("kv: To many fields in record %s in line %i, (%i/%i)", values[0], lineNumber_, separators,
+                     r.fieldCount);
+            return -1;
+        }
+        if (separators < r.fieldCount) {
+            LogPanic("kv: to few fields record %s in line %i, (%i/%i)", values[0], lineNumber_, separators,
+                     r.fieldCount);
+            return -1;
+        }
+    }
+    r.Prepare();
+    int status = GetStatus();
+    if (status != kStatusPanic) r.MarkComplete();
+    return status;
+}
+
+}  // namespace kv

@@ -1,0 +1,240 @@
+#include "LookupFile.h"
+
+#include <cstring>
+
+#include "FileUtil.h"
+#include "Logger.h"
+#include "Scramble.h"
+
+namespace kv {
+namespace {
+
+const char kEmpty[] = "";
+
+// Display base of the nine lookup tables: the German display text is this column, the French
+// one the next.
+constexpr int kDisplayBase[kFirstDomainSlot] = {13, 15, 0, 0, 1, 0, 0, 3, 0};
+
+void UnscrambleAll(char* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = static_cast<char>(Unscramble(static_cast<unsigned char>(data[i])));
+}
+
+}  // namespace
+
+CodeEntry::CodeEntry() {
+    for (const char*& c : columns) c = kEmpty;
+}
+
+LookupFile::Entry::Entry() {
+    for (const char*& c : columns) c = kEmpty;
+}
+
+LookupFile::LookupFile(const char* folder) : folder_(folder ? folder : "") {
+    if (folder_.empty()) folder_ = "./";
+    if (folder_.back() != '/') folder_ += '/';
+    entries_.reserve(4096);
+}
+
+LookupFile::~LookupFile() = default;
+
+bool LookupFile::AddEntry(const char* path, int line, Entry& entry) {
+    if (static_cast<int>(entries_.size()) >= kMaxEntries) {
+        LogPanic("Lookup file '%s' line %i: more than %i entries in all tables", path, line, kMaxEntries);
+        return false;
+    }
+    entries_.push_back(entry);
+    return true;
+}
+
+// key TAB column0 TAB column1 ... LF; line 1 is a header. Entries are sorted by key.
+int LookupFile::LoadLookup(const char* fileName, int slot, const char* tableName) {
+    std::string path = folder_ + fileName;
+    if (slot < 0 || slot >= kFirstDomainSlot) {
+        LogPanic("Could not open lookup file '%s'", path.c_str());
+        return 0;
+    }
+    Table& table = tables_[slot];
+    table = Table{};
+    table.name = tableName;
+    table.displayBase = kDisplayBase[slot];
+    FileContent file;
+    if (!ReadWholeFile(path.c_str(), 0, file)) {
+        LogPanic("Could not open lookup file '%s'", path.c_str());
+        return 0;
+    }
+    char* p = file.data.get();
+    char* end = p + file.size;
+    UnscrambleAll(p, file.size);
+    table.first = static_cast<int>(entries_.size()) + 1;
+    int line = 0;
+    while (end - p >= 4) {
+        ++line;
+        Entry entry;
+        entry.key = p;
+        for (; p < end && *p != '\n'; ++p) {
+            if (*p != '\t') continue;
+            *p = '\0';
+            if (entry.columnCount == kMaxColumns) {
+                if (line == 1) continue;  // a wide header is never read
+                LogPanic("Lookup file '%s' line %i: more than %i columns", path.c_str(), line, kMaxColumns);
+                return 0;
+            }
+            entry.columns[entry.columnCount++] = p + 1;
+        }
+        if (p == end) {
+            LogPanic("Lookup file '%s' line %i: the last line does not end with LF", path.c_str(), line);
+            return 0;
+        }
+        *p++ = '\0';
+        if (line > 1) {
+            int display = table.displayBase + language_;
+            entry.display = display < entry.columnCount ? entry.columns[display] : kEmpty;
+        }
+        if (!AddEntry(path.c_str(), line, entry)) return 0;
+    }
+    table.last = static_cast<int>(entries_.size()) - 1;
+    table.lines = line;
+    table.content = std::move(file.data);
+    return 1;
+}
+
+// domain TAB key_de TAB key_fr ... LF; consecutive lines of one domain form one table.
+int LookupFile::LoadDomainKeys(const char* fileName) {
+    std::string path = folder_ + fileName;
+    FileContent file;
+    if (!ReadWholeFile(path.c_str(), 0, file)) {
+        LogPanic("Could not open domain file '%s'", path.c_str());
+        return 0;
+    }
+    char* p = file.data.get();
+    char* end = p + file.size;
+    UnscrambleAll(p, file.size);
+    char* lf = static_cast<char*>(std::memchr(p, '\n', file.size));
+    if (!lf) return 1;  // a header only
+    p = lf + 1;
+    int line = 1;
+    Table* table = nullptr;
+    while (p < end) {
+        ++line;
+        const char* domain = p;
+        Entry entry;
+        for (; p < end && *p != '\n'; ++p) {
+            if (*p == '\r') {
+                *p = '\0';
+            } else if (*p == '\t') {
+                *p = '\0';
+                if (entry.columnCount == kMaxColumns) {
+                    LogPanic("Domain file '%s' line %i: more than %i columns", path.c_str(), line, kMaxColumns);
+                    return 0;
+                }
+                entry.columns[entry.columnCount++] = p + 1;
+            }
+        }
+        if (p == end) {
+            LogPanic("Domain file '%s' line %i: the last line does not end with LF", path.c_str(), line);
+            return 0;
+        }
+        *p++ = '\0';
+        if (!table || table->name != domain) {
+            if (table) table->last = static_cast<int>(entries_.size()) - 1;
+            if (tableCount_ >= kMaxTables) {
+                LogPanic("Domain file '%s' line %i: more than %i tables", path.c_str(), line, kMaxTables);
+                return 0;
+            }
+            table = &tables_[tableCount_++];
+            *table = Table{};
+            table->name = domain;
+            table->first = static_cast<int>(entries_.size());
+        }
+        entry.key = language_ < entry.columnCount ? entry.columns[language_] : kEmpty;
+        entry.display = entry.key;
+        if (!AddEntry(path.c_str(), line, entry)) return 0;
+        ++table->lines;
+    }
+    if (table) table->last = static_cast<int>(entries_.size()) - 1;
+    domainContent_ = std::move(file.data);  // the domain tables refer into it
+    return 1;
+}
+
+int LookupFile::FindKey(const char* key, int slot) {
+    if (!key || !ValidSlot(slot)) return -1;
+    int lo = tables_[slot].first;
+    int hi = tables_[slot].last;
+    while (lo <= hi) {
+        int mid = lo + (hi - lo) / 2;
+        int c = std::strcmp(key, entries_[static_cast<std::size_t>(mid)].key);
+        if (c == 0) {
+            ++entries_[static_cast<std::size_t>(mid)].hits;
+            return mid;
+        }
+        if (c < 0)
+            hi = mid - 1;
+        else
+            lo = mid + 1;
+    }
+    return -1;
+}
+
+void LookupFile::LookupCode(CodeEntry& entry) {
+    const char* code = entry.code();
+    entry.keyLength = static_cast<int>(std::strlen(code));
+    entry.index = -1;
+    entry.found = 0;
+    entry.isEmpty = *code ? 0 : 1;
+    if (!entry.isEmpty) entry.index = FindKey(code, entry.table);
+    if (entry.index < 0) {
+        for (const char*& c : entry.columns) c = kEmpty;
+        return;
+    }
+    const Entry& e = entries_[static_cast<std::size_t>(entry.index)];
+    for (int k = 0; k < e.columnCount; ++k) entry.columns[k] = e.columns[k];
+    entry.found = 1;
+}
+
+int LookupFile::CountUsedCodes(int slot) const {
+    if (!ValidSlot(slot)) return 0;
+    int n = 0;
+    for (int i = tables_[slot].first; i <= tables_[slot].last; ++i)
+        if (entries_[static_cast<std::size_t>(i)].hits > 0) ++n;
+    return n;
+}
+
+const char* LookupFile::LookupField(int slot, const char* key, int column) {
+    int i = FindKey(key, slot);
+    if (i < 0) return kInvalidValueText;
+    const Entry& e = entries_[static_cast<std::size_t>(i)];
+    if (column == -1) return e.display;
+    return (column >= 0 && column < e.columnCount) ? e.columns[column] : kEmpty;
+}
+
+int LookupFile::FindTable(const char* name) const {
+    if (!name) return -1;
+    for (int i = 0; i < tableCount_; ++i)
+        if (tables_[i].name == name) return i;
+    return -1;
+}
+
+int LookupFile::EntryColumnCount(int index) const {
+    return (index >= 0 && index < EntryCount()) ? entries_[static_cast<std::size_t>(index)].columnCount : 0;
+}
+
+const char* LookupFile::EntryColumn(int index, int column) const {
+    if (index < 0 || index >= EntryCount()) return kEmpty;
+    const Entry& e = entries_[static_cast<std::size_t>(index)];
+    return (column >= 0 && column < e.columnCount) ? e.columns[column] : kEmpty;
+}
+
+const char* LookupFile::EntryKey(int index) const {
+    return (index >= 0 && index < EntryCount()) ? entries_[static_cast<std::size_t>(index)].key : kEmpty;
+}
+
+int LookupFile::EntryHits(int index) const {
+    return (index >= 0 && index < EntryCount()) ? entries_[static_cast<std::size_t>(index)].hits : 0;
+}
+
+int LookupFile::TableFirst(int slot) const { return (slot >= 0 && slot < tableCount_) ? tables_[slot].first : 0; }
+
+int LookupFile::TableLast(int slot) const { return (slot >= 0 && slot < tableCount_) ? tables_[slot].last : -1; }
+
+}  // namespace kv

@@ -1,0 +1,107 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+inline constexpr int kMaxColumns = 26;
+inline constexpr int kMaxEntries = 64000;
+inline constexpr int kMaxTables = 128;
+
+// Table slots of the lookup store; the value domains follow from kFirstDomainSlot on.
+enum TableSlot {
+    kChopTable = 0,
+    kIcdTable = 1,
+    kLregioTable = 2,
+    kNatioTable = 3,
+    kPlzTable = 4,
+    kRegioTable = 5,
+    kWregioTable = 6,
+    kBurTable = 7,
+    kVsnrTable = 8,
+    kFirstDomainSlot = 9,
+};
+
+// The text "# ungültiger Wert" (Windows-1252), returned for a key that is not in its table.
+inline constexpr const char* kInvalidValueText = "# ung\xFCltiger Wert";
+
+// A code and what its lookup found. The code is read through a reference to the field slot that
+// holds it, so the entry always sees the record's current value.
+struct CodeEntry {
+    int table = 0;
+    int index = -1;  // entry index of the found row, -1 when not found
+    int keyLength = 0;
+    const char* const* slot = nullptr;  // the field value this entry checks
+    const char* columns[kMaxColumns];
+    int isEmpty = 1;
+    int found = 0;
+
+    CodeEntry();
+    const char* code() const { return slot && *slot ? *slot : ""; }
+    const char* Col(int k) const { return (k >= 0 && k < kMaxColumns) ? columns[k] : ""; }
+};
+
+// The code tables the rules check values against, read from the scrambled .ix5 files.
+class LookupFile {
+public:
+    explicit LookupFile(const char* folder);
+    ~LookupFile();
+    LookupFile(const LookupFile&) = delete;
+    LookupFile& operator=(const LookupFile&) = delete;
+
+    void SetLanguage(int index) { language_ = index == 1 ? 1 : 0; }
+    int Language() const { return language_; }
+
+    // Loads a lookup file into table slot. Returns 1, or 0 after a panic.
+    int LoadLookup(const char* fileName, int slot, const char* tableName);
+    // Loads the domain-key file: one table per domain after the lookup tables. Returns 1 or 0.
+    int LoadDomainKeys(const char* fileName);
+
+    int FindKey(const char* key, int slot);
+    void LookupCode(CodeEntry& entry);
+    int CountUsedCodes(int slot) const;
+    const char* LookupField(int slot, const char* key, int column);
+    int FindTable(const char* name) const;
+    int TableCount() const { return tableCount_; }
+    const std::string& Folder() const { return folder_; }
+
+    // Number of entries (header lines included) and the columns of one entry.
+    int EntryCount() const { return static_cast<int>(entries_.size()); }
+    int EntryColumnCount(int index) const;
+    const char* EntryColumn(int index, int column) const;
+    const char* EntryKey(int index) const;
+    int EntryHits(int index) const;
+    int TableFirst(int slot) const;
+    int TableLast(int slot) const;
+
+private:
+    struct Entry {
+        const char* key = "";
+        const char* display = "";
+        int columnCount = 0;
+        const char* columns[kMaxColumns];
+        int hits = 0;
+        Entry();
+    };
+    struct Table {
+        std::string name;
+        std::unique_ptr<char[]> content;
+        int first = 0;  // first entry index
+        int last = -1;  // last entry index
+        int lines = 0;
+        int displayBase = 0;
+    };
+
+    bool ValidSlot(int slot) const { return slot >= 0 && slot < tableCount_ && tables_[slot].first <= tables_[slot].last; }
+    bool AddEntry(const char* path, int line, Entry& entry);
+
+    std::string folder_;
+    int language_ = 0;
+    Table tables_[kMaxTables];
+    int tableCount_ = kFirstDomainSlot;
+    std::vector<Entry> entries_;
+    std::unique_ptr<char[]> domainContent_;
+};
+
+}  // namespace kv

@@ -1,0 +1,278 @@
+#include "MessageHandler.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+#include "FileUtil.h"
+#include "Logger.h"
+
+namespace kv {
+namespace {
+
+Severity SeverityOf(char type) {
+    switch (type) {
+        case 'E': return kSevError;
+        case 'W': return kSevWarning;
+        case 'H': return kSevHint;
+        case 'C': return kSevControl;
+        case 'S': return kSevStructure;
+        default: return kSevNone;
+    }
+}
+
+void AppendInt(std::string& out, int value) {
+    char digits[16];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+void CopyBounded(char* dest, const char* src) {
+    std::size_t n = src ? std::strlen(src) : 0;
+    if (n >= kCaseTextSize) n = kCaseTextSize - 1;
+    if (n) std::memcpy(dest, src, n);
+    dest[n] = '\0';
+}
+
+}  // namespace
+
+MessageHandler::MessageHandler(const char* path) : log_(1024) {
+    lineScratch_.reserve(2048);
+    Load(path);
+}
+
+MessageHandler::~MessageHandler() = default;
+
+// Line 1 is a header. Every further line is one message: name TAB type TAB text [TAB ...].
+// Each LF starts the next message, so a file that ends with LF has a last, empty message.
+void MessageHandler::Load(const char* path) {
+    FileContent file;
+    if (!ReadWholeFile(path, 1, file)) {
+        LogPanic("Could not open MsgTextFile '%s'! Check -kvpath", path);
+        return;
+    }
+    char* text = file.data.get();
+    char* end = text + file.size;
+    char* p = static_cast<char*>(std::memchr(text, '\n', file.size));
+    int lineNumber = 1;
+    while (p && p < end) {
+        *p++ = '\0';
+        ++lineNumber;
+        if (static_cast<int>(messages_.size()) == kMaxMessages) {
+            if (p == end) break;  // the empty message after the last LF
+            LogPanic("Too many messages in MsgTextFile '%s' at line %i (at most %i)", path, lineNumber,
+                     kMaxMessages);
+            messages_.clear();
+            return;
+        }
+        Message msg;
+        msg.name = p;
+        int tabs = 0;
+        for (; p < end && *p != '\n'; ++p) {
+            if (*p == '\r') {
+                *p = '\0';
+            } else if (*p == '\t') {
+                *p = '\0';
+                ++tabs;
+                if (tabs == 1) {
+                    char c = p[1];
+                    if (c != '\t' && c != '\r' && c != '\n' && c != '\0') msg.type = c;
+                } else if (tabs == 2) {
+                    msg.text = p + 1;
+                }
+            }
+        }
+        msg.severity = SeverityOf(msg.type);
+        messages_.push_back(msg);
+    }
+    fileText_ = std::move(file.data);
+}
+
+const Message* MessageHandler::Msg(int number) const {
+    if (number < 0 || number >= MessageTotal()) return nullptr;
+    return &messages_[static_cast<std::size_t>(number)];
+}
+
+int MessageHandler::NewOccurrence(int line) {
+    int chunk = poolUsed_ / kPoolChunk;
+    if (chunk == static_cast<int>(pool_.size())) pool_.push_back(std::make_unique<Occurrence[]>(kPoolChunk));
+    Occurrence& o = pool_[static_cast<std::size_t>(chunk)][poolUsed_ % kPoolChunk];
+    o.line = line;
+    o.next = -1;
+    return poolUsed_++;
+}
+
+// A number outside the loaded table is a fault of the parameter files: it is logged under the
+// name "#<number>" and counts only in MessageCount.
+void MessageHandler::AddMsg(int number, int line) {
+    Message* msg = (number >= 0 && number < MessageTotal()) ? &messages_[static_cast<std::size_t>(number)] : nullptr;
+    if (msg) {
+        int occ = NewOccurrence(line);
+        if (msg->lastOccurrence >= 0)
+            pool_[static_cast<std::size_t>(msg->lastOccurrence / kPoolChunk)][msg->lastOccurrence % kPoolChunk].next = occ;
+        else
+            msg->firstOccurrence = occ;
+        msg->lastOccurrence = occ;
+        if (group > 0 && group < kGroupCount) {
+            ++msg->groupCounts[0];
+            ++msg->groupCounts[group];
+        }
+        ++msg->count;
+        switch (msg->severity) {
+            case kSevError: ++totals_.errorCount; break;
+            case kSevWarning: ++totals_.warningCount; break;
+            case kSevHint: ++totals_.hintCount; break;
+            case kSevControl: ++totals_.controlCount; break;
+            case kSevStructure: ++totals_.structCount; break;
+            case kSevNone: break;
+        }
+    }
+    ++totals_.messageCount;
+    AppendLogLine(msg, number, line);
+}
+
+// line|name|type|1|ordinal|MX1|[case|]MB5|MB23|MB3|text|[supplement|]LF
+// The line is assembled in a scratch string that grows when a line is longer than usual.
+void MessageHandler::AppendLogLine(const Message* msg, int number, int line) {
+    std::string& s = lineScratch_;
+    s.clear();
+    AppendInt(s, line);
+    s += '|';
+    if (msg) {
+        s += msg->name;
+    } else {
+        s += '#';
+        AppendInt(s, number);
+    }
+    s += '|';
+    if (msg && msg->type) s += msg->type;
+    s += "|1|";
+    AppendInt(s, currentOrdinal);
+    s += '|';
+    if (mxInstitution_) s += *mxInstitution_;
+    s += '|';
+    if (extended) {
+        s += caseText_;
+        s += '|';
+    }
+    bool caseColumns = currentOrdinal > 2;
+    if (caseColumns && mbCategory_) s += *mbCategory_;
+    s += '|';
+    if (caseColumns && mbCostCentre_) s += *mbCostCentre_;
+    s += '|';
+    if (caseColumns && mbCanton_) s += *mbCanton_;
+    s += '|';
+    if (textFlag == 1 && msg) s += msg->text;
+    s += '|';
+    if (extended) {
+        s += supplementaryText_;
+        s += '|';
+        supplementaryText_[0] = '\0';
+    }
+    s += '\n';
+    log_.Append(s);
+}
+
+void MessageHandler::Reset() {
+    log_.Reset();
+    totals_ = RunTotals{};
+    for (Message& m : messages_) {
+        m.count = 0;
+        std::fill(std::begin(m.groupCounts), std::end(m.groupCounts), 0);
+        m.firstOccurrence = m.lastOccurrence = -1;
+    }
+    poolUsed_ = 0;
+    std::memset(caseCounts_, 0, sizeof caseCounts_);
+    group = 0;
+    categoryRow = 0;
+}
+
+int MessageHandler::FindMsg(const char* name) const {
+    if (!name) return -1;
+    for (std::size_t i = 0; i < messages_.size(); ++i)
+        if (std::strcmp(messages_[i].name, name) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+int MessageHandler::Count(int number) const {
+    const Message* m = Msg(number);
+    return m ? m->count : 0;
+}
+
+int MessageHandler::GroupCount(int number, int g) const {
+    const Message* m = Msg(number);
+    return (m && g >= 0 && g < kGroupCount) ? m->groupCounts[g] : 0;
+}
+
+int MessageHandler::CopyOccurrences(int number, int* lines) const {
+    const Message* m = Msg(number);
+    if (!m) return 0;
+    int n = 0;
+    for (int i = m->firstOccurrence; i >= 0 && n < m->count;) {
+        const Occurrence& o = pool_[static_cast<std::size_t>(i / kPoolChunk)][i % kPoolChunk];
+        if (lines) lines[n] = o.line;
+        ++n;
+        i = o.next;
+    }
+    return n;
+}
+
+int MessageHandler::CaseCount(int row, int column) const {
+    if (row < 0 || row >= kCaseRows || column < 0 || column >= kGroupCount) return 0;
+    return caseCounts_[row][column];
+}
+
+void MessageHandler::CountCase(int row, int g) {
+    if (row < 0 || row >= kCaseRows || g < 0 || g >= kGroupCount) return;
+    ++caseCounts_[0][0];
+    ++caseCounts_[0][g];
+    ++caseCounts_[row][0];
+    ++caseCounts_[row][g];
+}
+
+bool MessageHandler::WriteMsgList(const char* path, const char* letters) const {
+    std::vector<int> selected;
+    std::size_t nLetters = letters ? std::strlen(letters) : 0;
+    for (std::size_t i = 0; i < messages_.size(); ++i) {
+        const Message& m = messages_[i];
+        if (m.count > 0 && m.type && std::memchr(letters, m.type, nLetters)) selected.push_back(static_cast<int>(i));
+    }
+    std::stable_sort(selected.begin(), selected.end(), [&](int a, int b) {
+        return messages_[static_cast<std::size_t>(a)].count > messages_[static_cast<std::size_t>(b)].count;
+    });
+    if (!path || !*path) return true;
+    tBuffer out(64);
+    out.Append("type\tcount\tgmsg\tmsg\ttext\n");
+    std::string line;
+    for (int i : selected) {
+        const Message& m = messages_[static_cast<std::size_t>(i)];
+        line.clear();
+        line += m.type;
+        line += '\t';
+        AppendInt(line, m.count);
+        line += '\t';
+        line.append(m.name, std::min<std::size_t>(std::strlen(m.name), 5));
+        line += '\t';
+        line += m.name;
+        line += '\t';
+        line += m.text;
+        line += '\n';
+        out.Append(line);
+    }
+    return out.WriteToFile(path);
+}
+
+void MessageHandler::SetLineContext(const char* const* mxInstitution, const char* const* mbCanton,
+                                    const char* const* mbCategory, const char* const* mbCostCentre) {
+    mxInstitution_ = mxInstitution;
+    mbCanton_ = mbCanton;
+    mbCategory_ = mbCategory;
+    mbCostCentre_ = mbCostCentre;
+}
+
+void MessageHandler::SetCaseText(const char* text) { CopyBounded(caseText_, text); }
+
+void MessageHandler::SetSupplementaryText(const char* text) { CopyBounded(supplementaryText_, text); }
+
+}  // namespace kv

@@ -1,0 +1,110 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tBuffer.h"
+
+namespace kv {
+
+inline constexpr int kMaxMessages = 8192;
+inline constexpr int kGroupCount = 16;    // main-cost-centre groups 0..15
+inline constexpr int kCaseRows = 5;       // case count table rows: all, (unused), A, B, C
+inline constexpr int kCaseTextSize = 128;  // case text and supplementary text, with their NUL
+
+// The five counters a message type letter can raise.
+enum Severity { kSevError, kSevWarning, kSevHint, kSevControl, kSevStructure, kSevNone };
+
+struct Message {
+    const char* name = "";
+    char type = 0;  // type letter, 0 when the line has none
+    const char* text = "";
+    Severity severity = kSevNone;
+    int count = 0;
+    int groupCounts[kGroupCount] = {};
+    int firstOccurrence = -1;  // index into the occurrence pool
+    int lastOccurrence = -1;
+};
+
+struct RunTotals {
+    int messageCount = 0;
+    int errorCount = 0;
+    int warningCount = 0;
+    int hintCount = 0;
+    int structCount = 0;
+    int controlCount = 0;
+};
+
+// Collects every finding of a check: counts by type, by message and by main-cost-centre
+// group, the lines each message was raised on, and one log line per raise.
+class MessageHandler {
+public:
+    // Loads the message text file; a missing file raises a panic and leaves no messages.
+    explicit MessageHandler(const char* path);
+    ~MessageHandler();
+    MessageHandler(const MessageHandler&) = delete;
+    MessageHandler& operator=(const MessageHandler&) = delete;
+
+    void AddMsg(int number, int line);
+    void Reset();
+    int FindMsg(const char* name) const;
+
+    int MessageTotal() const { return static_cast<int>(messages_.size()); }
+    const Message* Msg(int number) const;
+    int Count(int number) const;
+    int GroupCount(int number, int group) const;
+    // Copies the first Count(number) occurrence lines in the order raised; returns how many.
+    int CopyOccurrences(int number, int* lines) const;
+    int CaseCount(int row, int column) const;
+    const RunTotals& Totals() const { return totals_; }
+
+    // Counts one case of category row r (2, 3, 4) in group g.
+    void CountCase(int row, int group);
+
+    // Writes the message list of the raised messages whose type letter is in letters.
+    // An absent or empty path writes nothing. Returns false after a panic.
+    bool WriteMsgList(const char* path, const char* letters) const;
+
+    const tBuffer& Log() const { return log_; }
+
+    // Log-line context: the current texts of MX field 1 and MB fields 3, 5 and 23.
+    void SetLineContext(const char* const* mxInstitution, const char* const* mbCanton,
+                        const char* const* mbCategory, const char* const* mbCostCentre);
+
+    void SetCaseText(const char* text);
+    void SetSupplementaryText(const char* text);
+
+    int currentOrdinal = 0;
+    int extended = 0;
+    int textFlag = 1;
+    int group = 0;        // main-cost-centre group of the current case, 0 none
+    int categoryRow = 0;  // case count table row of the current case
+
+private:
+    struct Occurrence {
+        int line;
+        int next;
+    };
+    static constexpr int kPoolChunk = 1 << 16;
+
+    void Load(const char* path);
+    int NewOccurrence(int line);
+    void AppendLogLine(const Message* msg, int number, int line);
+
+    std::unique_ptr<char[]> fileText_;
+    std::vector<Message> messages_;
+    std::vector<std::unique_ptr<Occurrence[]>> pool_;
+    int poolUsed_ = 0;
+    RunTotals totals_;
+    int caseCounts_[kCaseRows][kGroupCount] = {};
+    tBuffer log_;
+    std::string lineScratch_;
+    char caseText_[kCaseTextSize] = "";
+    char supplementaryText_[kCaseTextSize] = "";
+    const char* const* mxInstitution_ = nullptr;
+    const char* const* mbCanton_ = nullptr;
+    const char* const* mbCategory_ = nullptr;
+    const char* const* mbCostCentre_ = nullptr;
+};
+
+}  // namespace kv

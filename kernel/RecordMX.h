@@ -1,0 +1,80 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <string_view>
+
+#include "DateInfo.h"
+#include "Record.h"
+#include "tBuffer.h"
+
+namespace kv {
+
+class RecordMB;
+
+inline constexpr int kMaxPatients = 100000;
+inline constexpr int kSiteCount = 21;
+
+// Per-delivery statistics, broken down by main-cost-centre group (element 0 is the total).
+struct DeliveryStatistics {
+    int patCount[16] = {};
+    int patAgeSum[16] = {};
+    int fallCount[16] = {};
+    int amb[3][16] = {};   // A, B, C cases with treatment type "1"
+    int ts[3][16] = {};    // ... "2"
+    int stat[3][16] = {};  // ... "3"
+    int drgStatus[3][16] = {};  // category-A inpatient cases with DRG status "0", "1", other
+    int siteCount[kSiteCount] = {};
+    int drgStatus0Count = 0;
+    int drgStatus1Count = 0;
+    int mediCount = 0;
+};
+
+// The delivery header line: checks its own fields, counts the delivery's lines, collects the
+// delivery statistics, publishes the delivery year, and at the end of each delivery finishes
+// the last case and writes the statistics section and the corrected output.
+class RecordMX : public Record {
+public:
+    RecordMX(int correction, const EngineProfile& profile);
+    ~RecordMX() override;
+
+    void Check() override;
+    void onProcessData() override;  // end of delivery
+    void Reset() override;
+    void Prepare() override;
+
+    // Called by the loader before the first line of a run.
+    void PrepareRun();
+    void AddCaseStatistics(const char* patient, const char* age, int group, int categoryRow, const char* treatmentType);
+    void CountSite(const char* site);
+    void ResetStatistics();
+    // Appends one finished line and CR LF to the corrected output.
+    void CollectCorrectedLine(const char* line);
+
+    RecordMB* mb = nullptr;
+    std::string statisticsPath;  // empty: no statistics file
+    std::string correctedPath;   // set by the loader in correction mode
+    std::string dataPath;        // the checked file; the corrected file never replaces it
+
+    int deliveryYear = 2016;
+    DateInfo creationDate;  // field 3
+    DateInfo periodStart;   // field 5
+    DateInfo periodEnd;     // field 6
+
+    // Lines of the current delivery, by type.
+    int mbCount = 0, mnCount = 0, mpCount = 0, mdCount = 0, mkCount = 0;
+    int mxLinesInRun = 0;
+    // The header's own check results, which the leading MB line continues.
+    int deliveryErrorCount = 0, deliveryWarningCount = 0, deliveryHintCount = 0;
+
+    DeliveryStatistics stats;
+    std::unique_ptr<tBuffer> corrected;
+    int correctedLineCount = 0;
+
+private:
+    void WriteStatistics();
+    void WriteCorrectedOutput();
+    std::unordered_set<std::string_view> patients_;
+};
+
+}  // namespace kv

@@ -1,0 +1,16 @@
+#pragma once
+#include "SupplementaryRecord.h"
+
+namespace kv {
+
+// The newborn dataset of a case.
+class RecordMN : public SupplementaryRecord {
+public:
+    RecordMN(int correction, const EngineProfile& profile);
+    ~RecordMN() override;
+
+    void Check() override;
+    void onProcessData() override {}  // a finished line needs no work of its own
+};
+
+}  // namespace kv

@@ -1,0 +1,62 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+namespace kv {
+
+// A growable text buffer made of a chain of equal blocks. Appends never move what is stored:
+// a full block is followed by the next one. A reset keeps every block and starts writing at
+// the first one again. The data of the current block is always followed by a zero byte.
+class tBuffer {
+public:
+    explicit tBuffer(int kilobytes);
+    ~tBuffer();
+    tBuffer(const tBuffer&) = delete;
+    tBuffer& operator=(const tBuffer&) = delete;
+
+    // Copies length bytes (length -1: up to the terminating zero byte). Returns the new total.
+    std::size_t Append(const char* text, long length = -1);
+    std::size_t Append(std::string_view text) { return Append(text.data(), static_cast<long>(text.size())); }
+
+    // Storage for n bytes from the current block (first byte zero), counted in the total.
+    // A request larger than a block gets a block of its own size.
+    char* Allocate(std::size_t n);
+
+    std::size_t Total() const { return total_; }
+
+    // Copies the stored bytes into dest, which holds Total() + 1 bytes, and terminates them.
+    void CopyOut(char* dest) const;
+
+    // Writes the stored bytes to path. On failure raises the panic "Could not open output file"
+    // and returns false; a file that could not be written completely is removed.
+    bool WriteToFile(const char* path) const;
+
+    // Calls sink(data, size) for each block in use, in order.
+    template <class Sink>
+    void ForEachBlock(Sink&& sink) const {
+        for (const Block* b = first_; b; b = b->next) {
+            if (b->used) sink(b->data, b->used);
+            if (b == current_) break;
+        }
+    }
+
+    void Reset();
+
+private:
+    struct Block {
+        std::size_t capacity;
+        std::size_t used;
+        Block* next;
+        char* data;
+    };
+
+    Block* NewBlock(std::size_t capacity);
+    void Advance(std::size_t atLeast);
+
+    std::size_t capacity_;
+    Block* first_ = nullptr;
+    Block* current_ = nullptr;
+    std::size_t total_ = 0;
+};
+
+}  // namespace kv

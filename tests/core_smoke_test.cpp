@@ -1,0 +1,3 @@
+#include "TestSupport.h"
+
+TEST(Build, Links) { SUCCEED(); }
