@@ -26,6 +26,9 @@ struct ValueList {
     constexpr ValueList(const char* const (&a)[N]) : items(a), size(N) {}
 };
 inline int InList(const char* text, const ValueList& list) { return InList(text, list.size, list.items); }
-inline int InList(const char* text, const ValueList& list, int n) { return InList(text, n, list.items); }
+// The first n members of list (never more than it holds).
+inline int InList(const char* text, const ValueList& list, int n) {
+    return InList(text, n < list.size ? n : list.size, list.items);
+}
 
 }  // namespace kv
