@@ -24,10 +24,13 @@ constexpr LookupFileSpec kLookupFiles[kFirstDomainSlot] = {
     {"wregio.ix5", "WREGIO"}, {"bur.ix5", "BUR"},     {"vsnr.ix5", "VSNR"},
 };
 
-// The corrected file sits next to the data file: its last four characters (".dat") give way to
-// "_corr.dat". A path of fewer than four characters keeps all of them.
+// The corrected file sits next to the data file: the last four characters of its name (".dat")
+// give way to "_corr.dat". A file name of fewer than four characters keeps all of them, so the
+// corrected file never lands in another folder and never has the data file's own path.
 std::string CorrectedPathOf(const std::string& path) {
-    std::string base = path.size() >= 4 ? path.substr(0, path.size() - 4) : path;
+    std::size_t slash = path.find_last_of('/');
+    std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    std::string base = nameLength >= 4 ? path.substr(0, path.size() - 4) : path;
     return base + "_corr.dat";
 }
 

@@ -1,3 +1,0 @@
-#include "TestSupport.h"
-
-TEST(Build, Links) { SUCCEED(); }
