@@ -6,7 +6,10 @@ BROOT := $(abspath $(B))
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN := -G Ninja
 
-.PHONY: all build deps test-deps test demo bench fuzz clean
+FUZZ_SECONDS ?= 600
+SMOKE_SECONDS ?= 30
+
+.PHONY: all build deps test-deps fuzz-deps test demo bench fuzz fuzz-build fuzz-smoke clean
 
 all: build
 
@@ -14,7 +17,10 @@ deps:
 	@scripts/install-deps.sh build
 
 test-deps:
-	@scripts/install-deps.sh build test
+	@scripts/install-deps.sh build test fuzz
+
+fuzz-deps:
+	@scripts/install-deps.sh build fuzz
 
 build: deps
 	@cmake -S . -B $(BROOT)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -26,6 +32,20 @@ test: test-deps
 	  -DKV5_SANITIZE=ON -DKV5_TESTS=ON -DKV5_DIST_DIR=$(BROOT)/asan/dist >/dev/null
 	@cmake --build $(BROOT)/asan -j $(JOBS)
 	@cd $(BROOT)/asan && ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets in a clang tree of their own.
+fuzz-build: fuzz-deps
+	@cmake -S . -B $(BROOT)/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKV5_FUZZ=ON \
+	  -DKV5_DIST_DIR=$(BROOT)/fuzz/dist >/dev/null
+	@cmake --build $(BROOT)/fuzz -j $(JOBS)
+
+fuzz-smoke: fuzz-build
+	@echo "Fuzzing each target for $(SMOKE_SECONDS) s"
+	@scripts/fuzz.sh $(BROOT)/fuzz $(SMOKE_SECONDS)
+
+fuzz: fuzz-build
+	@scripts/fuzz.sh $(BROOT)/fuzz $(FUZZ_SECONDS)
 
 demo: build
 	@scripts/demo.sh $(BROOT)
