@@ -174,7 +174,8 @@ int Datasource::LoadDataFile(const char* path) {
         dataSize_ -= skipped;
     }
     if (mb_) mb_->ResetLayout();
-    LogInfo("kv: End LoadDataFile FileBufferSize: '%i'", static_cast<int>(dataSize_));
+    // The size is printed in full, also for files beyond 2 GiB.
+    LogInfo("kv: End LoadDataFile FileBufferSize: '%s'", std::to_string(dataSize_).c_str());
     return 0;
 }
 

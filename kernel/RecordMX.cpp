@@ -210,7 +210,11 @@ void RecordMX::WriteCorrectedOutput() {
             if (ok && std::fwrite(data, 1, size, f) != size) ok = false;
         });
         if (std::fclose(f) != 0) ok = false;
-        if (!ok) LogInfo("RecordMX  could not write the corrected file completely: %s", correctedPath.c_str());
+        if (!ok) {
+            // A half-written corrected file is worse than none: it is removed and reported.
+            std::remove(correctedPath.c_str());
+            LogInfo("RecordMX  could not write the corrected file completely, removed: %s", correctedPath.c_str());
+        }
     } else {
         LogInfo("RecordMX  could not open the corrected file: %s", correctedPath.c_str());
     }
