@@ -129,15 +129,6 @@ std::string DeliveryFile::Text(bool crlf) const {
 
 namespace {
 
-// key, then columns 0 to count-1 with the given texts.
-std::string Row(const std::string& key, int count, std::initializer_list<std::pair<int, std::string>> columns) {
-    std::vector<std::string> cols(static_cast<std::size_t>(count));
-    for (const auto& [k, v] : columns) cols.at(static_cast<std::size_t>(k)) = v;
-    std::string row = key;
-    for (const std::string& c : cols) row += "\t" + c;
-    return row;
-}
-
 std::string TableText(const std::vector<std::string>& rows) {
     std::vector<std::string> sorted = rows;
     auto key = [](const std::string& row) { return row.substr(0, row.find('\t')); };
@@ -149,12 +140,17 @@ std::string TableText(const std::vector<std::string>& rows) {
 
 }  // namespace
 
+// The rows as the sample release has them: ICD and CHOP with their validity years and types.
 ReleaseTables DefaultTables() {
     return {
-        {"icd.ix5", {Row(kDefaultDiagnosis, 17, {{0, "F32.2"}, {15, "Schwere depressive Episode"}, {16, "Episode depressif severe"}})}},
-        {"chop.ix5", {Row(kDefaultTreatment, 15, {{0, "94.01"}, {13, "Intelligenztest"}, {14, "Test d'intelligence"}})}},
-        {"plz.ix5", {Row(kDefaultResidence, 3, {{0, "BE"}, {1, "Bern"}, {2, "Berne"}})}},
-        {"natio.ix5", {Row(kDefaultNationality, 2, {{0, "Schweiz"}, {1, "Suisse"}})}},
+        {"icd.ix5", {std::string(kDefaultDiagnosis) +
+                     "\tF32.2\t1\t\t\t\t0\t1\t2008\t9999\t2008\t9999\t05\t\t0\t0\tSchwere depressive Episode\t"
+                     "Episode depressif severe"}},
+        {"chop.ix5", {std::string(kDefaultTreatment) +
+                      "\t94.38\t1\t\t\t\t2008\t9999\t2008\t9999\t94\t16\t0\t0\tSupportive verbale Psychotherapie\t"
+                      "Psychotherapie verbale de soutien"}},
+        {"plz.ix5", {std::string(kDefaultResidence) + "\tBE\tBern\tBerne\tBE01\t351"}},
+        {"natio.ix5", {std::string(kDefaultNationality) + "\tSchweiz\tSuisse\tCH\tEUR"}},
     };
 }
 

@@ -71,10 +71,10 @@ int DiagnosisField(int n);                          // n = 0 main diagnosis
 int TreatmentField(int n, int mbFields = 90);       // n = 0 main treatment
 int MainTreatmentStartField(int mbFields = 90);
 
-// Codes of the default case, present in the test release's tables.
+// Codes of the default case, present in the test release's tables and in the sample release.
 inline const char* const kDefaultDiagnosis = "F322";
-inline const char* const kDefaultTreatment = "9401";
-inline const char* const kDefaultResidence = "3000";
+inline const char* const kDefaultTreatment = "9438";
+inline const char* const kDefaultResidence = "3011";
 inline const char* const kDefaultNationality = "CHE";
 
 // A delivery file: one or more deliveries, each an MX line, the leading MB line and cases.

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "DeliveryBuilder.h"
 #include "TestSupport.h"
 
 namespace {
@@ -94,10 +95,14 @@ class Korvan5Run : public ::testing::Test {
 protected:
     TempDir dir;
     void SetUp() override {
-        kvtest::WriteMinimalRelease(dir.folder());
-        std::string file = MXLine({{1, ""}}) + "\r\n" + MBLine({{4, "0123456789ABCDEF"}}) + "\r\n" +
-                           MBLine({{3, "BE"}, {5, "A"}, {23, "M100"}}) + "\r\n";
-        kvtest::WriteFile(dir.file("d.dat"), file);
+        // A header whose empty field 2 is message 1, the leading line, and a valid case, which
+        // raises only its statistics messages. The header's error makes the leading line report
+        // the delivery header (462, 465, 466).
+        kvtest::WriteTestRelease(dir.folder());
+        kvtest::DeliveryFile file;
+        file.Header().Set(2, "");
+        file.AddCase();
+        kvtest::WriteFile(dir.file("d.dat"), file.Text());
     }
     kvtest::RunResult Korvan(std::vector<std::string> args) {
         return kvtest::Run(DistProgram("korvan5"), args, dir.path().string());
@@ -107,9 +112,14 @@ protected:
 TEST_F(Korvan5Run, CompletedRunWritesLogListAndSummary) {
     kvtest::RunResult r = Korvan({"-kvpath=" + dir.folder(), "-log", "-stat", "d.dat"});
     EXPECT_EQ(r.status, 0);
-    // The header's empty field 1 is message 0 on line 1.
-    EXPECT_EQ(kvtest::ReadFile(dir.file("d.log")), "1|M0|E|1|1|||||text 0|\n");
-    EXPECT_EQ(kvtest::ReadFile(dir.file("d.stat")), "type\tcount\tgmsg\tmsg\ttext\nE\t1\tM0\tM0\ttext 0\n");
+    // The header's empty field 2 is message 1 on line 1.
+    EXPECT_EQ(kvtest::ReadFile(dir.file("d.log")),
+              "1|M1|E|1|1|12345678||||text 1|\n"
+              "2|M462|C|1|2|12345678||||text 462|\n2|M465|C|1|2|12345678||||text 465|\n"
+              "2|M466|C|1|2|12345678||||text 466|\n"
+              "3|M128|C|1|3|12345678|A|M500|BE|text 128|\n3|M134|C|1|3|12345678|A|M500|BE|text 134|\n"
+              "3|M135|C|1|3|12345678|A|M500|BE|text 135|\n");
+    EXPECT_EQ(kvtest::ReadFile(dir.file("d.stat")), "type\tcount\tgmsg\tmsg\ttext\nE\t1\tM1\tM1\ttext 1\n");
     const std::string stars(43, '*');
     EXPECT_EQ(r.output.rfind("INFO\t" + stars + "\nINFO\t" + stars + "\nINFO\tKorvan, Version 5.0.8.2 x64, 11.06.2016\n"
                              "INFO\tDataFilename = d.dat\nDataFilename = d.datINFO\tkv: End LoadDataFile FileBufferSize: '",
@@ -117,8 +127,8 @@ TEST_F(Korvan5Run, CompletedRunWritesLogListAndSummary) {
               0u);
     for (const char* line : {"\nINFO\tTime: Loading Param took ", "\nINFO\tTime: Loading Data took ", "\nINFO\tTesting took ",
                              "\nINFO\tStatistic took ", "\nINFO\tTotal time ", "\nINFO\tErrorCount:1\n",
-                             "\nINFO\tWarningCount:0\n", "\nINFO\tHintCount:0\n", "\nINFO\tControlCount:0\n",
-                             "\nINFO\tStructCount:0\n", "\nINFO\tMessageCount:1\n"})
+                             "\nINFO\tWarningCount:0\n", "\nINFO\tHintCount:0\n", "\nINFO\tControlCount:6\n",
+                             "\nINFO\tStructCount:0\n", "\nINFO\tMessageCount:7\n"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line;
     EXPECT_EQ(r.output.substr(r.output.size() - 8), "INFO\t\n\n\n");  // the last INFO line is two newlines
     EXPECT_FALSE(std::filesystem::exists(dir.file("d_corr.dat")));
@@ -126,9 +136,9 @@ TEST_F(Korvan5Run, CompletedRunWritesLogListAndSummary) {
 
 TEST_F(Korvan5Run, ExtendedAndTextlessLogLines) {
     ASSERT_EQ(Korvan({"-kvpath=" + dir.folder(), "-e", "-notext", "-log=x.log", "d.dat"}).status, 0);
-    EXPECT_EQ(kvtest::ReadFile(dir.file("x.log")), "1|M0|E|1|1||||||||\n");
+    EXPECT_EQ(kvtest::SplitLines(kvtest::ReadFile(dir.file("x.log")))[0], "1|M1|E|1|1|12345678|||||||");
     ASSERT_EQ(Korvan({"-kvpath=" + dir.folder(), "-fr", "-log", "d.dat"}).status, 0);
-    EXPECT_EQ(kvtest::ReadFile(dir.file("d.log")), "1|M0|E|1|1|||||fr text 0|\n");
+    EXPECT_EQ(kvtest::SplitLines(kvtest::ReadFile(dir.file("d.log")))[0], "1|M1|E|1|1|12345678||||fr text 1|");
 }
 
 TEST_F(Korvan5Run, PanicsEndWithStatusOne) {

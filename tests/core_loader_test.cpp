@@ -152,8 +152,13 @@ TEST_F(LoaderTest, FiftyFieldLayoutKeepsItsFieldsInTheCorrectedLine) {
     EXPECT_STREQ(mb.treatments[9].code(), "LAST");
     EXPECT_STREQ(mb.treatments[10].code(), "");
     EXPECT_EQ(mb.mainTreatmentDate.dayNumber >= 0, true);
-    std::string corrected = kvtest::ReadFile(dir.file("f_corr.dat"));
-    EXPECT_NE(corrected.find(line + "\r\n"), std::string::npos);
+    // The rules correct some of the line's empty fields; the positions stay those of the layout.
+    std::vector<std::string> corrected = kvtest::SplitLines(kvtest::ReadFile(dir.file("f_corr.dat")), '\n');
+    ASSERT_EQ(corrected.size(), 3u);
+    std::vector<std::string> fields = kvtest::SplitFields(corrected[2]);
+    ASSERT_EQ(fields.size(), 51u);  // 50 fields, then the line end after the last "|"
+    for (const auto& [pos, value] : set) EXPECT_EQ(fields[static_cast<std::size_t>(pos)], value) << pos;
+    EXPECT_EQ(fields[50], "\r");
 }
 
 TEST_F(LoaderTest, ContextBuildingAndLanguages) {
