@@ -32,6 +32,7 @@ test: test-deps
 	  -DKV5_SANITIZE=ON -DKV5_TESTS=ON -DKV5_DIST_DIR=$(BROOT)/asan/dist >/dev/null
 	@cmake --build $(BROOT)/asan -j $(JOBS)
 	@cd $(BROOT)/asan && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory fuzz-smoke B=$(B)
 
 # libFuzzer targets in a clang tree of their own.
 fuzz-build: fuzz-deps

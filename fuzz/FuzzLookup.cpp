@@ -20,9 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kvfuzz::WriteBytes(file, data + 2, size - 2);
     kv::ResetStatus();
     if (which == 2) {
-        // The field definitions need a context; its message files come from the sample release.
-        kv::Datasource ds(kv::kLibraryProfile, KV5_DIST_DIR "/", nullptr, 'd', 1, 0);
-        ds.LoadParameters(0);
+        // The field definitions need a context; it comes from the sample release and is reused.
+        static kv::Datasource ds(kv::kLibraryProfile, KV5_DIST_DIR "/", nullptr, 'd', 1, 0);
+        static int loaded = ds.LoadParameters(0);
+        (void)loaded;
         kv::ResetStatus();
         ds.LoadFieldDefinitions(data[1] & 1, "table.ix5", folder.c_str());
     } else {

@@ -17,7 +17,7 @@ for bin in "$build"/fuzzers/fuzz_*; do
   mkdir -p "$work" "$crashes"
   seeds="$here/fuzz/corpus/${name#fuzz_}"
   log="$build/$name.log"
-  "$bin" -max_total_time="$secs" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+  "$bin" -max_total_time="$secs" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 -close_fd_mask=3 \
     -artifact_prefix="$crashes/" "$work" $( [ -d "$seeds" ] && echo "$seeds" ) >"$log" 2>&1
   status=$?
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
