@@ -136,14 +136,14 @@ TEST(Limits, FilesBeyondFourGiBAreReadAtTheirTrueOffsets) {
         std::fwrite(tail.data(), 1, tail.size(), f);
         ASSERT_EQ(std::fclose(f), 0);
     }
+    const std::uintmax_t fileSize = std::filesystem::file_size(dir.file("big.dat"));
     kvtest::RunResult r = kvtest::Run(kvtest::DistProgram("korvan5"),
                                       {"-kvpath=" + dir.folder(), "-log", "big.dat"}, dir.path().string());
     std::filesystem::remove(dir.file("big.dat"));
     // The line after the long one is reached and named by its true number.
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find("PANIC\tunknown RecordType in line 4 \n"), std::string::npos) << r.output;
-    std::uintmax_t total = std::uintmax_t{1} << 32;
-    EXPECT_NE(r.output.find("FileBufferSize: '" + std::to_string(total).substr(0, 2)), std::string::npos);
+    EXPECT_NE(r.output.find("FileBufferSize: '" + std::to_string(fileSize) + "'"), std::string::npos) << r.output;
 }
 
 }  // namespace
