@@ -1,0 +1,236 @@
+// libkv5: the nine exported functions over the one engine context of the library.
+//
+// The library keeps at most one context. It is built either by KV_Create (and then known by a
+// handle) or by the first KV_TestFile (without a handle). The queries read the results of the
+// last check from the context's active message handler. Nothing here prints: the engine's
+// diagnostic lines go to the silent sink, and failures come back as results.
+#include "kv5.h"
+
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "Datasource.h"
+#include "Logger.h"
+#include "LookupFile.h"
+#include "MessageHandler.h"
+#include "Profile.h"
+#include "RecordMK.h"
+
+namespace {
+
+struct LibraryState {
+    // The context every check and query works on ("context in use").
+    std::unique_ptr<kv::Datasource> context;
+    // The handle of the context when KV_Create made it, 0 when the context has no handle.
+    int32_t handle = 0;
+    // The last handle given out; handles count up so that a destroyed one never matches again.
+    int32_t lastHandle = 0;
+    // The statistics path derived by the last KV_TestFile.
+    std::string reportPath;
+    // When KV_Create failed half-way: the failure text. Such a context checks nothing.
+    std::string failedBuild;
+    // The text KV_TestFile returned last.
+    std::string result;
+};
+
+LibraryState g;
+
+void EnterLibrary() { kv::SetLogSink(kv::SilentSink); }
+
+bool Panicked() { return kv::GetStatus() == kv::kStatusPanic; }
+
+// Unloading the library discards the context. This runs before the library's static objects
+// are destroyed, so the engine's logger still exists while the context goes.
+__attribute__((constructor)) void LoadLibraryState() { EnterLibrary(); }
+__attribute__((destructor)) void UnloadLibraryState() {
+    g.context.reset();
+    kv::DestroyLogger();
+}
+
+// No exception leaves the library: one that escapes the engine (memory exhaustion) becomes a
+// panic and the failure value of the export.
+template <class Result, class Body>
+Result Guarded(Result failure, Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        kv::LogPanic("kv: %s", e.what());
+    } catch (...) {
+        kv::LogPanic("kv: unexpected failure");
+    }
+    return failure;
+}
+
+// The data path without a final ".dat" in any letter case; other names stay whole.
+std::string OutputBase(const char* dataPath) {
+    std::string base = dataPath;
+    const std::size_t n = base.size();
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (n >= 4 && base[n - 4] == '.' && lower(base[n - 3]) == 'd' && lower(base[n - 2]) == 'a' &&
+        lower(base[n - 1]) == 't')
+        base.resize(n - 4);
+    return base;
+}
+
+// KV_TestFile's failure result: the logger's current text, kept by the library.
+const char* FailureText() {
+    g.result = kv::GetStatusText();
+    return g.result.c_str();
+}
+
+int32_t NextHandle() {
+    g.lastHandle = g.lastHandle == std::numeric_limits<int32_t>::max() ? 1 : g.lastHandle + 1;
+    return g.lastHandle;
+}
+
+kv::MessageHandler* Handler() { return g.context ? g.context->Handler() : nullptr; }
+kv::LookupFile* Lookup() { return g.context ? g.context->Lookup() : nullptr; }
+
+// The message of the last check named key, or -1.
+int MessageNumber(const char* key) {
+    kv::MessageHandler* h = Handler();
+    return h && key ? h->FindMsg(key) : -1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t KV_Create(const char* folder, int32_t language) {
+    return Guarded<int32_t>(-1, [&]() -> int32_t {
+        EnterLibrary();
+        kv::ResetStatus();
+        if (g.handle != 0) {
+            kv::LogPanic("A valid handle is still available!\n");
+            return -1;
+        }
+        const bool german = language == 0 || language == 'd';
+        const int languageFlag = german ? 0 : 1;
+        // The new context replaces one that KV_TestFile made or that a failed KV_Create left.
+        g.context.reset();
+        g.failedBuild.clear();
+        g.context = std::make_unique<kv::Datasource>(kv::kLibraryProfile, folder, nullptr, german ? 'd' : 'f',
+                                                     kv::kMKAutomatic, 0);
+        if (!Panicked()) g.context->Handler()->extended = 1;
+        if (!Panicked()) g.context->LoadParameters(languageFlag);
+        if (!Panicked()) g.context->LoadFieldDefinitions(languageFlag, "fields.ix5", folder);
+        if (Panicked()) {
+            g.failedBuild = kv::GetStatusText();
+            return -1;
+        }
+        g.handle = NextHandle();
+        return g.handle;
+    });
+}
+
+const char* KV_TestFile(const char* dataPath, int32_t language, int32_t mkVariant, int32_t correction) {
+    return Guarded<const char*>(kv::GetStatusText(), [&]() -> const char* {
+        EnterLibrary();
+        kv::ResetStatus();
+        if (!dataPath) {
+            kv::LogPanic("kv: Could not open data file '%s'", "");
+            return FailureText();
+        }
+        const std::string base = OutputBase(dataPath);
+        const std::string logPath = base + ".log";
+        g.reportPath = base + ".rep";
+
+        if (!g.context) {
+            // Order (a): a context for the parameter files of the current directory, in the
+            // language, variant and correction mode of this call. One whose parameter files
+            // could not all be read is not kept: the next call builds anew.
+            const char languageChar = static_cast<char>(language & 0xFF);
+            g.context = std::make_unique<kv::Datasource>(kv::kLibraryProfile, nullptr, nullptr, languageChar,
+                                                         mkVariant, correction);
+            if (!Panicked()) g.context->Handler()->extended = 1;
+            if (!Panicked()) g.context->LoadParameters(languageChar == 'd' ? 0 : 1);
+            if (Panicked()) {
+                g.context.reset();
+                return FailureText();
+            }
+        } else if (!g.failedBuild.empty()) {
+            // A context that KV_Create could not finish checks nothing: it reports why.
+            kv::LogPanic("%s", g.failedBuild.c_str() + std::strlen("#E: "));
+            return FailureText();
+        }
+        kv::Datasource& context = *g.context;
+        context.Handler()->Reset();
+        if (context.LoadDataFile(dataPath) != 0 || Panicked()) return FailureText();
+        context.SetStatisticsPath(g.reportPath);
+        if (context.TestAll() != 0) return FailureText();
+        // A log that cannot be written is a panic of its own but does not fail the check.
+        context.Handler()->Log().WriteToFile(logPath.c_str());
+        return nullptr;
+    });
+}
+
+int32_t KV_Command(int32_t code, int32_t /*reserved*/) {
+    return Guarded<int32_t>(0, [&]() -> int32_t {
+        kv::LookupFile* lookup = Lookup();
+        if (!lookup) return 0;
+        switch (code) {
+            case 1000: return lookup->CountUsedCodes(kv::kChopTable);
+            case 1001: return lookup->CountUsedCodes(kv::kIcdTable);
+            case 1007: return lookup->CountUsedCodes(kv::kFirstDomainSlot);
+            default: return 0;
+        }
+    });
+}
+
+int32_t KV_GetFileMsgList(const char* path, const char* letters) {
+    return Guarded<int32_t>(0, [&]() -> int32_t {
+        if (kv::MessageHandler* h = Handler()) h->WriteMsgList(path, letters ? letters : "");
+        return 0;
+    });
+}
+
+int32_t KV_GetFileMsgData(int32_t* lines, const char* key) {
+    return Guarded<int32_t>(0, [&]() -> int32_t {
+        const int number = MessageNumber(key);
+        if (number < 0) return 0;
+        if (!lines) return Handler()->Count(number);
+        return Handler()->CopyOccurrences(number, lines);
+    });
+}
+
+int32_t KV_GetMsgHKSTCount(int32_t costCentre, const char* key) {
+    return Guarded<int32_t>(0, [&]() -> int32_t {
+        const int number = MessageNumber(key);
+        return number < 0 ? 0 : Handler()->GroupCount(number, costCentre);
+    });
+}
+
+int32_t KV_GetMBCount(int32_t row, int32_t column) {
+    return Guarded<int32_t>(0, [&]() -> int32_t {
+        kv::MessageHandler* h = Handler();
+        return h ? h->CaseCount(row, column) : 0;
+    });
+}
+
+const char* KV_LookupField(int32_t table, const char* key, int32_t column) {
+    return Guarded<const char*>(kv::kInvalidValueText, [&]() -> const char* {
+        kv::LookupFile* lookup = Lookup();
+        if (!lookup || !key) return kv::kInvalidValueText;
+        return lookup->LookupField(table, key, column);
+    });
+}
+
+int32_t KV_Destroy(int32_t handle) {
+    return Guarded<int32_t>(-1, [&]() -> int32_t {
+        EnterLibrary();
+        if (g.handle == 0 || handle != g.handle) {
+            kv::LogPanic("handleContext (%i) is not Valid\n", handle);
+            return -1;
+        }
+        g.context.reset();
+        g.handle = 0;
+        g.failedBuild.clear();
+        kv::DestroyLogger();
+        return 0;
+    });
+}
+
+}  // extern "C"
