@@ -607,3 +607,38 @@ TEST_F(LibraryTest, ExampleHostChecksAFile) {
 
 }  // namespace
 }  // namespace kvtest
+
+namespace kvtest {
+namespace {
+
+// The sample release of the program folder, through both calling orders.
+TEST(LibrarySampleRelease, ChecksTheSampleDeliveryInBothOrders) {
+    const std::string folder = std::string(KV5_DIST_DIR) + "/";
+    if (!fs::exists(folder + "fields.ix5")) GTEST_SKIP() << "the program folder holds no sample release";
+    LibraryHost lib;
+    ASSERT_TRUE(lib.ok());
+    TempDir dir;
+    const std::string data = dir.file("sample.dat");
+    fs::copy_file(std::string(KV5_SOURCE_DIR) + "/tests/fixtures/sample.dat", data);
+
+    int32_t handle = lib.Create(folder.c_str(), 0);
+    ASSERT_GT(handle, 0);
+    ASSERT_EQ(lib.TestFile(data.c_str(), 'd', 1, 0), nullptr);
+    EXPECT_EQ(lib.GetMBCount(0, 0), 2);
+    EXPECT_EQ(std::string(lib.LookupField(1, "K358", 0)), "K35.8");
+    EXPECT_EQ(std::string(lib.LookupField(1, "K358", -1)).rfind("Akute Appendizitis", 0), 0u);
+    EXPECT_GE(lib.Command(1001, 0), 1);
+    EXPECT_TRUE(fs::exists(dir.file("sample.log")));
+    EXPECT_TRUE(fs::exists(dir.file("sample.rep")));
+    const int32_t casesWithErrors = lib.GetFileMsgData(nullptr, "X0101");
+    EXPECT_EQ(lib.Destroy(handle), 0);
+
+    CurrentDir cd(folder);
+    ASSERT_EQ(lib.TestFile(data.c_str(), 'f', 1, 0), nullptr);
+    EXPECT_EQ(lib.GetMBCount(0, 0), 2);
+    EXPECT_EQ(lib.GetFileMsgData(nullptr, "X0101"), casesWithErrors);
+    EXPECT_EQ(std::string(lib.LookupField(1, "K358", -1)).rfind("Appendicite aigu", 0), 0u);
+}
+
+}  // namespace
+}  // namespace kvtest
