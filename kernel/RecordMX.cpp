@@ -6,6 +6,7 @@
 
 #include "Checks.h"
 #include "Logger.h"
+#include "MessageHandler.h"
 #include "RecordMB.h"
 #include "Rule.h"
 
@@ -90,6 +91,9 @@ void RecordMX::Prepare() {
     ParseDate(F(6), periodEnd);
     deliveryYear = periodStart.isEmpty ? 0 : periodStart.year;
     ResetStatistics();
+    // The header's messages belong to no case: they count outside the cost-centre groups, also
+    // for a later delivery of the same file.
+    if (handler) handler->group = 0;
     Check();
 }
 

@@ -223,3 +223,17 @@ TEST_F(LoaderTest, CorrectedPathNeverReplacesTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoaderTest, HeaderMessagesOfALaterDeliveryCountOutsideTheCostCentres) {
+    std::string file = Lines({MXLine(), kLeadingMB, MBLine({{5, "A"}, {23, "M100"}}), MXLine({{1, ""}}), kLeadingMB});
+    kvtest::WriteFile(dir.file("g.dat"), file);
+    kv::Datasource ds(kv::kLibraryProfile, dir.folder().c_str(), dir.file("g.dat").c_str(), 'd', 1, 0);
+    ASSERT_EQ(ds.LoadParameters(0), 1);
+    ds.TestAll();
+    ASSERT_EQ(ds.Handler()->Count(0), 1);  // field 1 of the second header is empty
+    for (int g = 0; g < kv::kGroupCount; ++g) EXPECT_EQ(ds.Handler()->GroupCount(0, g), 0) << g;
+}
+
+}  // namespace
