@@ -51,5 +51,8 @@ fuzz: fuzz-build
 demo: build
 	@scripts/demo.sh $(BROOT)
 
+bench: build
+	@bench/run.sh $(BROOT)
+
 clean:
 	rm -rf $(BROOT)

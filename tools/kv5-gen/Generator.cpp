@@ -326,8 +326,10 @@ Skeleton Generator::DrawSkeleton(Random& rng, const Delivery& d) const {
         case kRehab: s.centre = kM950; break;
         case kGeriatric: s.centre = kM900; break;
         default: {
+            // M960 and M970 exist from 2016.
             static const int kCentres[kCentreCount] = {0, 15, 330, 300, 30, 50, 0, 20, 25, 8, 10, 0, 0, 5, 5, 20};
-            s.centre = static_cast<std::uint8_t>(rng.Weighted(kCentres));
+            static const int kCentresBefore2016[kCentreCount] = {0, 15, 330, 300, 30, 50, 0, 20, 25, 8, 10, 0, 0, 0, 0, 20};
+            s.centre = static_cast<std::uint8_t>(opt_.year >= 2016 ? rng.Weighted(kCentres) : rng.Weighted(kCentresBefore2016));
         }
     }
     s.type = '3';
@@ -373,7 +375,8 @@ void Generator::DrawPatient(const Skeleton& sk) {
     bool adult = sk.kind == kGeneral || sk.kind == kGeriatric || sk.kind == kPsychiatry || sk.kind == kRehab;
     if (adult && sk.centre != kM400 && !recent_.empty() && rng_.Percent(10)) {
         const PatientRecord& p = recent_[static_cast<std::size_t>(rng_.Below(static_cast<int>(recent_.size())))];
-        if (admission_ - p.birth > 366 * 16) {
+        int minimumAge = sk.kind == kGeriatric ? 65 : sk.kind == kRehab ? 30 : 16;
+        if (AgeInYears(p.birth, admission_) >= minimumAge) {
             patientId_ = p.id;
             birth_ = p.birth;
             patient_.sex = p.sex;
@@ -503,7 +506,7 @@ void Generator::DrawCodes(const Skeleton& sk) {
     std::string_view centre = kCentreCodes[sk.centre];
     static const int kDiagnosisCounts[20] = {140, 140, 120, 100, 90, 80, 70, 60, 50, 40,
                                              30,  20,  20,  10,  10, 5,  5,  4,  3,  3};
-    static const int kTreatmentCounts[16] = {150, 200, 160, 120, 90, 70, 50, 40, 30, 20, 20, 15, 10, 10, 8, 7};
+    static const int kTreatmentCounts[16] = {40, 220, 180, 140, 100, 75, 55, 40, 30, 20, 20, 15, 10, 10, 8, 7};
     int wantDiagnoses = 1 + rng_.Weighted(kDiagnosisCounts);
     int wantTreatments = rng_.Weighted(kTreatmentCounts);
 
@@ -527,7 +530,7 @@ void Generator::DrawCodes(const Skeleton& sk) {
             if (rng_.Percent(30)) AddDiagnosis(dc.Perinatal(rng_, patient_));
             if (rng_.Percent(10)) AddDiagnosis(dc.Perinatal(rng_, patient_));
             wantDiagnoses = diagCount_;
-            wantTreatments = rng_.Percent(30) ? 1 : 0;
+            wantTreatments = rng_.Percent(90) ? 1 : 0;
         }
     }
     if (!special) {
@@ -539,8 +542,8 @@ void Generator::DrawCodes(const Skeleton& sk) {
             if (!addition.empty() && addition != main) diag_[diagCount_++] = addition;
         }
     }
-    if (sk.kind == kPsychiatry) wantTreatments = rng_.Below(4);
-    if (sk.type == '1') wantTreatments = rng_.Below(3);
+    if (sk.kind == kPsychiatry) wantTreatments = 1 + rng_.Below(3);
+    if (sk.type == '1') wantTreatments = 1 + rng_.Below(2);
     for (int attempt = 0; diagCount_ < wantDiagnoses && attempt < 3 * wantDiagnoses; ++attempt)
         AddDiagnosis(dc.Secondary(rng_, centre, patient_));
     for (int attempt = 0; treatCount_ < wantTreatments && attempt < 3 * wantTreatments + 3; ++attempt)
@@ -599,6 +602,7 @@ void Generator::BuildMB(const Skeleton& sk, const Delivery& d) {
         decision_ = "1234589"[rng_.Weighted(kDecision)];
         if (sk.kind == kNewborn || sk.kind == kMother || patient_.ageYears < 40) decision_ = decision_ == '5' ? '1' : decision_;
         if (stillbirth_) decision_ = '5';
+        if (birthUnknown_ && decision_ == '5') decision_ = '1';  // a death needs the full birth date
         static const int kPlace[] = {750, 40, 60, 30, 20, 50, 10, 20, 20};
         static const int kCare[] = {650, 150, 50, 80, 40, 20, 10};
         placeAfter_ = decision_ == '5' ? '0' : static_cast<char>('1' + rng_.Weighted(kPlace));
@@ -710,7 +714,7 @@ void Generator::BuildMD(const Skeleton& sk, const Delivery& d, long long caseNum
     if (rng_.Percent(3))
         md_[677] = arena_.Concat(kAtcCodes[rng_.Below(6)], arena_.Concat(";", arena_.Int(rng_.Between(1, 900))));
     if (rng_.Percent(1)) md_[678] = kFreeTexts[rng_.Below(5)];
-    if (patient_.ageDays < 365)
+    if (patient_.ageDays < 365 && opt_.year >= 2016)
         md_[691] = sk.kind == kNewborn ? mn_[11] : arena_.Int(rng_.Between(37, 41) * 10 + rng_.Below(7));
 }
 
@@ -1002,6 +1006,13 @@ bool Generator::Run(Summary& summary, std::string& error) {
 
         Delivery d{};
         d.number = static_cast<int>(k + 1);
+        switch (opt_.mkVariant) {
+            case kMkLU: d.canton = kCantonsLU[rng_.Below(6)]; break;
+            case kMkGR: d.canton = "GR"; break;
+            default: d.canton = kCantons[rng_.Weighted(kCantonWeights)];
+        }
+        // An establishment of the register, not used yet by an earlier delivery if possible; the
+        // canton of its register entry (column 0) when the cantonal variant allows it.
         if (rel_.bur.Size() > 0) {
             int row = rng_.Below(rel_.bur.Size());
             for (int attempt = 0; attempt < 8 && std::find(usedInstitutions.begin(), usedInstitutions.end(), row) !=
@@ -1010,13 +1021,16 @@ bool Generator::Run(Summary& summary, std::string& error) {
                 row = rng_.Below(rel_.bur.Size());
             usedInstitutions.push_back(row);
             d.institution = std::string(rel_.bur.Key(row));
+            std::string_view canton = rel_.bur.Column(row, 0);
+            for (const char* c : kCantons)
+                if (canton == c && (opt_.mkVariant == kMkAutomatic ||
+                                    (opt_.mkVariant == kMkLU && std::find_if(std::begin(kCantonsLU), std::end(kCantonsLU),
+                                                                             [&](const char* lu) { return canton == lu; }) !=
+                                                                    std::end(kCantonsLU)) ||
+                                    (opt_.mkVariant == kMkGR && canton == "GR")))
+                    d.canton = c;
         } else {
             d.institution = std::to_string(60000000 + rng_.Below(9999999));
-        }
-        switch (opt_.mkVariant) {
-            case kMkLU: d.canton = kCantonsLU[rng_.Below(6)]; break;
-            case kMkGR: d.canton = "GR"; break;
-            default: d.canton = kCantons[rng_.Weighted(kCantonWeights)];
         }
         d.sites = rng_.Percent(60) ? 1 : rng_.Between(2, 4);
 

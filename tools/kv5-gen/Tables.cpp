@@ -205,6 +205,10 @@ std::string_view DiagnosisCodes::Draw(Random& rng, const std::vector<int>& pool,
 std::string_view DiagnosisCodes::Main(Random& rng, std::string_view costCentre, const Patient& p) const {
     std::string_view code = Draw(rng, PoolFor(costCentre, true), p);
     if (code.empty()) code = Draw(rng, main_, p);
+    // A patient few codes fit: the first fitting code from a random place on.
+    for (std::size_t i = 0, n = main_.size(), at = static_cast<std::size_t>(rng.Below(static_cast<int>(n)));
+         code.empty() && i < n; ++i)
+        if (Fits(main_[(at + i) % n], p)) code = icd_->Key(main_[(at + i) % n]);
     return code;
 }
 
@@ -245,6 +249,7 @@ void TreatmentCodes::Build(const Table& chop, int year) {
         all_.push_back(row);
         std::string_view type = chop.Column(row, 1);
         if (type == "2" || type == "3" || !ValidFor(chop, row, 5, year)) continue;
+        if (year < 2009 && chop.Column(row, 11) == "0") continue;
         if (StartsWith(code, "8981") || StartsWith(code, "9999")) continue;
         if (code.size() >= 2 && code[0] == '7' && code[1] >= '2' && code[1] <= '5')
             obstetric_.push_back(row);

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
             else if (value == "gr") opt.mkVariant = kvgen::kMkGR;
             else return Fail("--mk is auto, lu or gr");
         } else if (arg == "--deliveries") {
-            if (!take() || !ParseNumber(value.c_str(), 1, 100000, n)) return Fail("--deliveries needs a number from 1 to 100000");
+            if (!take() || !ParseNumber(value.c_str(), 1, 99999, n)) return Fail("--deliveries needs a number from 1 to 99999");
             opt.deliveries = n;
         } else if (arg == "--error-rate") {
             char* end = nullptr;
