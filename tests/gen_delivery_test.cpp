@@ -13,7 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 using kvtest::DistProgram;
 using kvtest::ReadFile;
-using kvtest::Run;
 using kvtest::SplitFields;
 using kvtest::TempDir;
 
@@ -21,7 +20,7 @@ bool ReleaseBuilt() { return fs::exists(std::string(KV5_DIST_DIR) + "/icd.ix5") 
 
 kvtest::RunResult Generate(const std::string& out, std::vector<std::string> args) {
     args.insert(args.end(), {"--out", out, "--quiet", "--kvpath", std::string(KV5_DIST_DIR) + "/"});
-    return Run(DistProgram("kv5-gen"), args);
+    return kvtest::Run(DistProgram("kv5-gen"), args);
 }
 
 // Lines of a file that ends each line with CR LF (the CR LF removed); fails the test on a line
@@ -99,7 +98,9 @@ TEST(GenDelivery, FileFormatRecordOrderAndCounts) {
             if (type == "MX") {
                 finishCase();
                 mb.clear();
-                if (deliveries > 0) EXPECT_EQ(static_cast<long long>(i - headerLine), declared);
+                if (deliveries > 0) {
+                    EXPECT_EQ(static_cast<long long>(i - headerLine), declared);
+                }
                 ++deliveries;
                 headerLine = i;
                 ASSERT_EQ(f.size(), 9u) << "line " << i + 1;
@@ -109,7 +110,9 @@ TEST(GenDelivery, FileFormatRecordOrderAndCounts) {
             } else if (type == "MB") {
                 ASSERT_EQ(f.size(), static_cast<std::size_t>(c.mbFields)) << "line " << i + 1;
                 if (leading) {  // only the delivery's linkage key
-                    for (std::size_t k = 1; k < f.size(); ++k) EXPECT_EQ(f[k].empty(), k != 4) << "field " << k;
+                    for (std::size_t k = 1; k < f.size(); ++k) {
+                        EXPECT_EQ(f[k].empty(), k != 4) << "field " << k;
+                    }
                     leading = false;
                     continue;
                 }
@@ -158,7 +161,7 @@ TEST(GenDelivery, RefusesBadOptionsAndMissingRelease) {
         kvtest::RunResult r = Generate(dir.file("x.dat"), args);
         EXPECT_EQ(r.status, 2) << args[0];
     }
-    kvtest::RunResult r = Run(DistProgram("kv5-gen"), {"--cases", "3", "--out", dir.file("y.dat"), "--kvpath", dir.folder()});
+    kvtest::RunResult r = kvtest::Run(DistProgram("kv5-gen"), {"--cases", "3", "--out", dir.file("y.dat"), "--kvpath", dir.folder()});
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(fs::exists(dir.file("y.dat")));
 }
@@ -198,7 +201,7 @@ TEST(GenDelivery, DeliveryWithoutFaultsHasNoErrors) {
         ASSERT_EQ(Generate(dir.file("clean.dat"), gen).status, 0);
         std::vector<std::string> args = {"-kvpath=" + std::string(KV5_DIST_DIR) + "/", "-log", dir.file("clean.dat")};
         if (!v.mk.empty()) args.insert(args.begin(), v.mk);
-        kvtest::RunResult r = Run(DistProgram("korvan5"), args);
+        kvtest::RunResult r = kvtest::Run(DistProgram("korvan5"), args);
         ASSERT_EQ(r.status, 0) << r.output.substr(0, 2000);
         std::map<std::string, int> errors = Errors(ReadFile(dir.file("clean.log")));
         EXPECT_TRUE(errors.empty()) << "errors in a delivery without faults: " << Describe(errors);
@@ -213,7 +216,7 @@ TEST(GenDelivery, ErrorRateInjectsFaults) {
     const int cases = 1000;
     ASSERT_EQ(Generate(dir.file("f.dat"), {"--cases", std::to_string(cases), "--seed", "31", "--error-rate", "1"}).status, 0);
     kvtest::RunResult r =
-        Run(DistProgram("korvan5"), {"-kvpath=" + std::string(KV5_DIST_DIR) + "/", "-log", dir.file("f.dat")});
+        kvtest::Run(DistProgram("korvan5"), {"-kvpath=" + std::string(KV5_DIST_DIR) + "/", "-log", dir.file("f.dat")});
     ASSERT_EQ(r.status, 0);
     // Cases by the line number of their MB line: a case's messages carry the lines of its records,
     // so count the distinct MB lines among the lines with an error.

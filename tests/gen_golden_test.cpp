@@ -27,7 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using kvtest::DistProgram;
 using kvtest::ReadFile;
-using kvtest::Run;
 using kvtest::TempDir;
 
 // SHA-256 of a byte string.
@@ -113,12 +112,12 @@ std::vector<std::pair<std::string, std::string>> CheckAll() {
         std::string data = dir.file(std::string(g.name) + ".dat");
         std::vector<std::string> gen = g.generator;
         gen.insert(gen.end(), {"--out", data, "--quiet", "--kvpath", kvpath});
-        kvtest::RunResult made = Run(DistProgram("kv5-gen"), gen);
+        kvtest::RunResult made = kvtest::Run(DistProgram("kv5-gen"), gen);
         EXPECT_EQ(made.status, 0) << g.name;
         std::string delivery = ReadFile(data);  // before a check can touch it
         std::vector<std::string> args = g.check;
         args.insert(args.end(), {"-kvpath=" + kvpath, "-log", "-stat", data});
-        kvtest::RunResult checked = Run(DistProgram("korvan5"), args);
+        kvtest::RunResult checked = kvtest::Run(DistProgram("korvan5"), args);
         EXPECT_EQ(checked.status, 0) << g.name << ": " << checked.output.substr(0, 2000);
         std::string base = dir.file(g.name);
         sums.emplace_back(std::string(g.name) + ".dat", Sha256(delivery));

@@ -68,6 +68,7 @@ public:
     ~Output() { Flush(); }
 
     void Put(std::string_view s) {
+        if (s.empty()) return;
         if (len_ + s.size() > kCapacity) Flush();
         if (s.size() > kCapacity) {
             Write(s.data(), s.size());
@@ -120,7 +121,7 @@ public:
     }
     std::string_view Copy(std::string_view s) {
         char* p = Take(s.size());
-        std::memcpy(p, s.data(), s.size());
+        if (!s.empty()) std::memcpy(p, s.data(), s.size());
         return {p, s.size()};
     }
     std::string_view Int(long long v) {
@@ -169,8 +170,8 @@ public:
     }
     std::string_view Concat(std::string_view a, std::string_view b) {
         char* p = Take(a.size() + b.size());
-        std::memcpy(p, a.data(), a.size());
-        std::memcpy(p + a.size(), b.data(), b.size());
+        if (!a.empty()) std::memcpy(p, a.data(), a.size());
+        if (!b.empty()) std::memcpy(p + a.size(), b.data(), b.size());
         return {p, a.size() + b.size()};
     }
 
