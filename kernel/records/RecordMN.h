@@ -1,4 +1,6 @@
 #pragma once
+#include "DateInfo.h"
+#include "Rule.h"
 #include "SupplementaryRecord.h"
 
 namespace kv {
@@ -10,7 +12,12 @@ public:
     ~RecordMN() override;
 
     void Check() override;
+    void Prepare() override;
     void onProcessData() override {}  // a finished line needs no work of its own
+
+    DateInfo date;  // field 10
+
+    static const Rule<RecordMN> rules[];
 };
 
 }  // namespace kv
