@@ -26,9 +26,11 @@ Fields ValidCaseMB() {
             {26, "1"},        {27, "1"},       {28, "1"},    {29, "K358"}};
 }
 
-std::vector<std::string> OneCase(const Fields& mb, const std::vector<std::string>& supplementary) {
+std::vector<std::string> OneCase(const Fields& mb, const std::vector<std::string>& supplementary,
+                                 const Fields& mx) {
     const std::string count = std::to_string(3 + supplementary.size());
-    std::vector<std::string> lines = {MXLine({{7, count}}), MBLine({{4, "0123456789ABCDEF"}}), MBLine(mb)};
+    std::vector<std::string> lines = {MXLine(With({{7, count}}, mx)), MBLine({{4, "0123456789ABCDEF"}}),
+                                      MBLine(mb)};
     lines.insert(lines.end(), supplementary.begin(), supplementary.end());
     return lines;
 }
@@ -84,15 +86,20 @@ private:
     int saved_ = -1;
 };
 
+// A release of empty tables, written once for all checks of the test run.
+const std::string& EmptyTablesRelease() {
+    static TempDir dir;
+    static bool written = (WriteMinimalRelease(dir.folder()), true);
+    (void)written;
+    static const std::string folder = dir.folder();
+    return folder;
+}
+
 }  // namespace
 
 CaseCheck CheckDelivery(const std::vector<std::string>& lines, const CaseOptions& options) {
     TempDir dir;
-    std::string release = options.release;
-    if (release.empty()) {
-        WriteMinimalRelease(dir.folder());
-        release = dir.folder();
-    }
+    const std::string release = options.release.empty() ? EmptyTablesRelease() : options.release;
     std::string bytes;
     for (const std::string& l : lines) bytes += l + "\r\n";
     const std::string data = dir.file("case.dat");
@@ -105,6 +112,7 @@ CaseCheck CheckDelivery(const std::vector<std::string>& lines, const CaseOptions
         kv::Datasource ds(*options.profile, release.c_str(), data.c_str(), 'd', options.mkVariant, options.correction);
         if (kv::GetStatus() == kv::kStatusOk && ds.LoadParameters(0) == 1) c.result = ds.TestAll();
         if (kv::GetStatus() == kv::kStatusPanic) c.panic = kv::GetStatusText();
+        if (options.inspect) options.inspect(ds);
         if (kv::MessageHandler* h = ds.Handler()) {
             std::vector<char> text(h->Log().Total() + 1);
             h->Log().CopyOut(text.data());

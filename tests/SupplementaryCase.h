@@ -1,6 +1,7 @@
 #pragma once
 // Checks one case with supplementary lines in-process and collects what the check raised: the
 // message numbers per data line, the corrected file and the panic text.
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -8,6 +9,10 @@
 
 #include "Profile.h"
 #include "TestSupport.h"
+
+namespace kv {
+class Datasource;
+}
 
 namespace kvtest {
 
@@ -24,7 +29,9 @@ Fields ValidCaseMB();
 
 // A delivery of one case: the header (period 2016), the leading MB line, the case's MB line
 // (line 3) and the supplementary lines (from line 4).
-std::vector<std::string> OneCase(const Fields& mb, const std::vector<std::string>& supplementary);
+// mx changes header fields (its field 7, the line count, is set to the delivery's).
+std::vector<std::string> OneCase(const Fields& mb, const std::vector<std::string>& supplementary,
+                                 const Fields& mx = {});
 
 // A supplementary line of n fields (the record type included), every field empty but those set.
 std::string SupplementaryLine(const char* type, int n, const Fields& set);
@@ -53,6 +60,8 @@ struct CaseOptions {
     int correction = 0;
     const kv::EngineProfile* profile = &kv::kLibraryProfile;
     std::string release;  // parameter folder; empty: a release of empty tables
+    // Called after the check, while the context still holds the last case.
+    std::function<void(kv::Datasource&)> inspect;
 };
 
 // The data file: lines joined with CR LF. Line 1 is the first line.
