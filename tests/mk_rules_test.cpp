@@ -1,35 +1,44 @@
 // Cantonal dataset: the three variants with their field counts, each rule at its boundaries,
 // the VSNR lookup, the correction of the MB record and the line the command-line program
 // prints for each finished cantonal line.
-#include "SupplementaryCase.h"
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "SupplementaryTest.h"
 
 namespace {
 
-using kvtest::CaseCheck;
-using kvtest::CaseOptions;
+using kvtest::CheckOptions;
+using kvtest::CheckResult;
+using kvtest::CorrectedFields;
+using kvtest::DataLine;
 using kvtest::Fields;
-using kvtest::With;
+using kvtest::Join;
 
 constexpr int kMKLine = 4;
 constexpr int kAutomatic = 1, kLU = 2, kGR = 3;
 
-const Fields kCantonalMB = With(kvtest::ValidCaseMB(), {{9, "1"}});
+// The default case as an inpatient case outside psychiatry, announcing its MK line.
+const Fields kCantonalMB = {{9, "1"}, {19, "3"}, {23, "M100"}};
 
 const Fields kValidGR = {{1, "GR"},  {2, "70000000"}, {3, "1.0"}, {4, "AB12"},  {5, "text"},    {6, "5.0A"},
                          {7, "12.5"}, {8, "10"},      {9, "UV"},  {10, "100"},  {11, "1000.5"}, {12, "CODE1"}};
 const Fields kValidLU = {{1, "LU"}, {2, "second"}, {3, "third"}};
 
-std::string MKLine(int variant, const Fields& mk, int fieldCount = 0) {
-    if (variant == kGR) return kvtest::SupplementaryLine("MK", fieldCount ? fieldCount : 30, With(kValidGR, mk));
-    if (variant == kLU) return kvtest::SupplementaryLine("MK", fieldCount ? fieldCount : 6, With(kValidLU, mk));
-    return kvtest::SupplementaryLine("MK", fieldCount ? fieldCount : 12, With({{1, "LU"}}, mk));
+// An MK line of the variant (by default of its field count: automatic 12), valid but for mk.
+DataLine MKLine(int variant, const Fields& mk, int fieldCount = 0) {
+    if (variant == kGR) return kvtest::Supplementary("MK", fieldCount ? fieldCount : 30, Join(kValidGR, mk));
+    if (variant == kLU) return kvtest::Supplementary("MK", fieldCount ? fieldCount : 6, Join(kValidLU, mk));
+    return kvtest::Supplementary("MK", fieldCount ? fieldCount : 12, Join({{1, "LU"}}, mk));
 }
 
-CaseCheck CheckCantonal(int variant, const Fields& mk, const Fields& mb = {}, const Fields& mx = {},
-                        CaseOptions options = {}) {
+// MK-LU cases are from Lucerne.
+CheckResult CheckCantonal(int variant, const Fields& mk, const Fields& mb = {}, const Fields& mx = {},
+                          CheckOptions options = {}) {
     options.mkVariant = variant;
-    Fields caseMB = With(kCantonalMB, variant == kLU ? Fields{{3, "LU"}} : Fields{});
-    return kvtest::CheckDelivery(kvtest::OneCase(With(caseMB, mb), {MKLine(variant, mk)}, mx), options);
+    Fields caseMB = Join(kCantonalMB, variant == kLU ? Fields{{3, "LU"}} : Fields{});
+    return kvtest::RunCheck(kvtest::OneCase(Join(caseMB, mb), {MKLine(variant, mk)}, mx), options);
 }
 
 struct RuleCase {
@@ -138,9 +147,9 @@ const RuleCase kRuleCases[] = {
 TEST(CantonalRules, EachRuleAtItsBoundaries) {
     for (const RuleCase& c : kRuleCases) {
         SCOPED_TRACE(c.name);
-        CaseCheck r = CheckCantonal(c.variant, c.mk, c.mb);
+        CheckResult r = CheckCantonal(c.variant, c.mk, c.mb);
         EXPECT_EQ(r.panic, "");
-        EXPECT_EQ(r.On(kMKLine), c.expected);
+        EXPECT_EQ(r.Numbers(kMKLine), c.expected);
     }
 }
 
@@ -148,24 +157,25 @@ TEST(CantonalRules, GraubuendenRulesStartWithDeliveryYear2013) {
     const Fields bad = {{1, ""}, {2, "1"}, {3, "2.0"}, {7, "x"}, {12, "a"}, {20, "x"}};
     const Fields year2012 = {{3, "20130115"}, {5, "20120101"}, {6, "20121231"}};
     const Fields case2012 = {{15, "2012030108"}, {25, "2012031010"}};
-    EXPECT_EQ(CheckCantonal(kGR, bad, case2012, year2012).On(kMKLine), std::vector<int>{});
-    EXPECT_EQ(CheckCantonal(kGR, bad, With(case2012, {{9, "0"}, {25, "2013010110"}}), year2012).On(kMKLine),
+    EXPECT_EQ(CheckCantonal(kGR, bad, case2012, year2012).Numbers(kMKLine), std::vector<int>{});
+    EXPECT_EQ(CheckCantonal(kGR, bad, Join(case2012, {{9, "0"}, {25, "2013010110"}}), year2012).Numbers(kMKLine),
               (std::vector<int>{333, 334}));
     const Fields year2013 = {{3, "20140115"}, {5, "20130101"}, {6, "20131231"}};
     const Fields case2013 = {{15, "2013030108"}, {25, "2013031010"}};
-    EXPECT_EQ(CheckCantonal(kGR, bad, case2013, year2013).On(kMKLine), (std::vector<int>{292, 295, 297, 304, 315, 323}));
+    EXPECT_EQ(CheckCantonal(kGR, bad, case2013, year2013).Numbers(kMKLine), (std::vector<int>{292, 295, 297, 304, 315, 323}));
 }
 
 TEST(CantonalRules, InsuranceNumberFoundInTheVsnrTable) {
     kvtest::TempDir release;
-    kvtest::WriteMinimalRelease(release.folder());
-    kvtest::WriteIx5(release.file("vsnr.ix5"), "key\tname\n9999\tunknown\nAB01\tinsurer\n");
-    CaseOptions options;
-    options.release = release.folder();
-    EXPECT_EQ(CheckCantonal(kGR, {{9, "AB01"}}, {}, {}, options).On(kMKLine), std::vector<int>{});
-    EXPECT_EQ(CheckCantonal(kGR, {{9, "AB02"}}, {}, {}, options).On(kMKLine), std::vector<int>{308});
-    EXPECT_EQ(CheckCantonal(kGR, {{9, "9999"}}, {}, {}, options).On(kMKLine), std::vector<int>{308});
-    EXPECT_EQ(CheckCantonal(kGR, {{9, "MV"}}, {}, {}, options).On(kMKLine), std::vector<int>{});
+    kvtest::ReleaseTables tables = kvtest::DefaultTables();
+    tables["vsnr.ix5"] = {"9999\tunknown", "AB01\tinsurer"};
+    kvtest::WriteTestRelease(release.folder(), tables);
+    CheckOptions options;
+    options.folder = release.folder();
+    EXPECT_EQ(CheckCantonal(kGR, {{9, "AB01"}}, {}, {}, options).Numbers(kMKLine), std::vector<int>{});
+    EXPECT_EQ(CheckCantonal(kGR, {{9, "AB02"}}, {}, {}, options).Numbers(kMKLine), std::vector<int>{308});
+    EXPECT_EQ(CheckCantonal(kGR, {{9, "9999"}}, {}, {}, options).Numbers(kMKLine), std::vector<int>{308});
+    EXPECT_EQ(CheckCantonal(kGR, {{9, "MV"}}, {}, {}, options).Numbers(kMKLine), std::vector<int>{});
 }
 
 struct FieldCountCase {
@@ -190,69 +200,105 @@ TEST(CantonalRules, FieldCountsOfTheVariants) {
     };
     for (const FieldCountCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CaseOptions options;
+        CheckOptions options;
         options.mkVariant = c.variant;
-        Fields mb = With(kCantonalMB, {{3, "LU"}});
-        CaseCheck r = kvtest::CheckDelivery(kvtest::OneCase(mb, {MKLine(c.variant, {}, c.fieldCount)}), options);
+        CheckResult r = kvtest::RunCheck(kvtest::OneCase(kCantonalMB, {MKLine(c.variant, {}, c.fieldCount)}), options);
         EXPECT_EQ(r.panic, c.panic);
-        EXPECT_EQ(r.result, c.panic.empty() ? 0 : -1);
+        EXPECT_EQ(r.status, c.panic.empty() ? 0 : -1);
     }
+}
+
+// Two cases with cantonal lines: the second case with a different patient.
+kvtest::DeliveryFile TwoCantonalCases(const DataLine& first, const DataLine& second) {
+    kvtest::DeliveryFile file = kvtest::OneCase(kCantonalMB, {first});
+    file.Add(kvtest::With(kvtest::DefaultCase(), Join(kCantonalMB, {{4, "1A2B3C4D5E6F7082"}})));
+    file.Add(second);
+    return file;
 }
 
 // With the automatic variant each line keeps its own length in the corrected file, and a short
 // line after a long one shows none of the long line's fields.
 TEST(CantonalRules, AutomaticLinesKeepTheirOwnFields) {
-    CaseOptions options;
-    options.correction = 1;
+    CheckOptions options;
+    options.correction = true;
     options.profile = &kv::kCommandLineProfile;
-    const Fields mb = With(kCantonalMB, {{3, "LU"}});
-    std::vector<std::string> lines = kvtest::OneCase(mb, {MKLine(kAutomatic, {{11, "long"}}, 25)});
-    lines.push_back(kvtest::MBLine(With(mb, {{4, "0123456789ABCDE0"}})));
-    lines.push_back("MU|LU|x|");
-    lines[0] = kvtest::MXLine({{7, "6"}});
-    CaseCheck r = kvtest::CheckDelivery(lines, options);
+    DataLine shortLine = kvtest::Supplementary("MU", 3, {{1, "LU"}, {2, "x"}});
+    CheckResult r = kvtest::RunCheck(TwoCantonalCases(MKLine(kAutomatic, {{11, "long"}}, 25), shortLine), options);
     EXPECT_EQ(r.panic, "");
-    std::vector<std::string> first = r.CorrectedFields("MK");
+    std::vector<std::string> first = CorrectedFields(r, "MK");
     ASSERT_EQ(first.size(), 26u);
     EXPECT_EQ(first[11], "long");
-    EXPECT_EQ(r.CorrectedFields("MU"), (std::vector<std::string>{"MU", "LU", "x", ""}));
+    EXPECT_EQ(CorrectedFields(r, "MU"), (std::vector<std::string>{"MU", "LU", "x", ""}));
 }
 
 TEST(CantonalRules, MissingIndicatorIsCorrectedInTheMBLine) {
-    CaseOptions options;
-    options.correction = 1;
+    CheckOptions options;
+    options.correction = true;
     options.profile = &kv::kCommandLineProfile;
-    CaseCheck r = CheckCantonal(kAutomatic, {}, {{9, "0"}}, {}, options);
-    EXPECT_EQ(r.On(kMKLine), std::vector<int>{334});
-    EXPECT_EQ(r.CorrectedFields("MB", 1).at(9), "1");
-    EXPECT_EQ(r.CorrectedFields("MK").at(1), "LU");
+    CheckResult r = CheckCantonal(kAutomatic, {}, {{9, "0"}}, {}, options);
+    EXPECT_EQ(r.Numbers(kMKLine), std::vector<int>{334});
+    EXPECT_EQ(CorrectedFields(r, "MB", 1).at(9), "1");
+    EXPECT_EQ(CorrectedFields(r, "MK").at(1), "LU");
 
     // The library's case finish then reports the cantonal line (456) and leaves it out.
     options.profile = &kv::kLibraryProfile;
     r = CheckCantonal(kAutomatic, {}, {{9, "0"}}, {}, options);
-    EXPECT_EQ(r.On(kMKLine), std::vector<int>{334});
-    EXPECT_TRUE(r.Has(3, 456));
-    EXPECT_EQ(r.CorrectedFields("MB", 1).at(9), "0");
-    EXPECT_TRUE(r.CorrectedFields("MK").empty());
+    EXPECT_EQ(r.Numbers(kMKLine), std::vector<int>{334});
+    EXPECT_EQ(r.Count(456), 1);
+    EXPECT_EQ(CorrectedFields(r, "MB", 1).at(9), "0");
+    EXPECT_TRUE(CorrectedFields(r, "MK").empty());
 }
 
-TEST(CantonalRules, CommandLineAnnouncesEachFinishedCantonalLine) {
-    const Fields mb = With(kCantonalMB, {{3, "LU"}});
-    std::vector<std::string> lines = kvtest::OneCase(mb, {MKLine(kAutomatic, {})});
-    lines.push_back(kvtest::MBLine(With(mb, {{4, "0123456789ABCDE0"}})));
-    lines.push_back(MKLine(kAutomatic, {}));
-    lines[0] = kvtest::MXLine({{7, "6"}});
-    for (int variant : {kAutomatic, kGR}) {
-        CaseOptions options;
-        options.mkVariant = variant;
-        if (variant == kGR) {
-            lines[3] = MKLine(kGR, {});
-            lines[5] = MKLine(kGR, {});
+// What the engine writes to standard output while the object lives.
+class StdoutCapture {
+public:
+    StdoutCapture() : file_(std::tmpfile()) {
+        std::fflush(stdout);
+        saved_ = dup(1);
+        if (file_) dup2(fileno(file_), 1);
+    }
+    ~StdoutCapture() {
+        Restore();
+        if (file_) std::fclose(file_);
+    }
+    std::string Text() {
+        Restore();
+        std::string text;
+        if (!file_) return text;
+        std::rewind(file_);
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
+        return text;
+    }
+
+private:
+    void Restore() {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, 1);
+            close(saved_);
+            saved_ = -1;
         }
-        options.profile = &kv::kCommandLineProfile;
-        EXPECT_EQ(kvtest::CheckDelivery(lines, options).output, "RecordMK.onProcessData\n");
-        options.profile = &kv::kLibraryProfile;
-        EXPECT_EQ(kvtest::CheckDelivery(lines, options).output, "");
+    }
+    std::FILE* file_;
+    int saved_ = -1;
+};
+
+// The command-line program announces a cantonal line when the next one replaces it; the
+// library prints nothing.
+TEST(CantonalRules, CommandLineAnnouncesEachFinishedCantonalLine) {
+    for (int variant : {kAutomatic, kLU, kGR}) {
+        SCOPED_TRACE(variant);
+        kvtest::DeliveryFile file = TwoCantonalCases(MKLine(variant, {}), MKLine(variant, {}));
+        for (const kv::EngineProfile* profile : kvtest::kBothProfiles) {
+            CheckOptions options;
+            options.mkVariant = variant;
+            options.profile = profile;
+            StdoutCapture capture;
+            CheckResult r = kvtest::RunCheck(file, options);
+            EXPECT_EQ(r.panic, "");
+            EXPECT_EQ(capture.Text(), profile == &kv::kCommandLineProfile ? "RecordMK.onProcessData\n" : "");
+        }
     }
 }
 

@@ -1,27 +1,29 @@
 // Newborn dataset: each rule at its boundaries, the corrections and what later rules see, and
 // the MB fields the rules read.
-#include "SupplementaryCase.h"
+#include "SupplementaryTest.h"
 
 namespace {
 
-using kvtest::CaseCheck;
-using kvtest::CaseOptions;
+using kvtest::CheckOptions;
+using kvtest::CheckResult;
+using kvtest::CorrectedFields;
 using kvtest::Fields;
-using kvtest::With;
+using kvtest::Join;
 
 constexpr int kMNLine = 4;
 
-// A live-born single child of 2016 whose MN line raises nothing.
-const Fields kNewbornMB = With(kvtest::ValidCaseMB(), {{6, "1"}, {11, "20160301"}, {12, "0"}, {23, "M300"}});
+// The default case as an inpatient newborn of 2016 (a semi-inpatient case outside psychiatry
+// would leave the corrected file), and a live-born single child whose MN line raises nothing.
+const Fields kNewbornMB = {{6, "1"}, {11, "20160301"}, {12, "0"}, {19, "3"}, {23, "M300"}};
 const Fields kValidMN = {{1, "830"}, {3, "1"},  {4, "1"},   {5, "1"},   {6, "3400"}, {7, "50"},
                          {8, "0"},   {9, "0"},  {10, "198503"}, {11, "395"}, {12, "395"}, {13, "1"},
                          {14, "1"},  {15, "0"}, {16, "0"},  {17, "0"}};
 
-CaseCheck CheckNewborn(const Fields& mn, const Fields& mb = {}, int correction = 0) {
-    CaseOptions options;
+CheckResult CheckNewborn(const Fields& mn, const Fields& mb = {}, bool correction = false) {
+    CheckOptions options;
     options.correction = correction;
-    return kvtest::CheckDelivery(
-        kvtest::OneCase(With(kNewbornMB, mb), {kvtest::SupplementaryLine("MN", 18, With(kValidMN, mn))}), options);
+    return kvtest::RunCheck(
+        kvtest::OneCase(Join(kNewbornMB, mb), {kvtest::Supplementary("MN", 18, Join(kValidMN, mn))}), options);
 }
 
 struct RuleCase {
@@ -160,15 +162,15 @@ const RuleCase kRuleCases[] = {
 TEST(NewbornRules, EachRuleAtItsBoundaries) {
     for (const RuleCase& c : kRuleCases) {
         SCOPED_TRACE(c.name);
-        CaseCheck r = CheckNewborn(c.mn, c.mb);
+        CheckResult r = CheckNewborn(c.mn, c.mb);
         EXPECT_EQ(r.panic, "");
-        EXPECT_EQ(r.On(kMNLine), c.expected);
+        EXPECT_EQ(r.Numbers(kMNLine), c.expected);
     }
 }
 
 TEST(NewbornRules, WithoutCorrectionModeNothingChanges) {
-    CaseCheck r = CheckNewborn({{1, ""}, {4, "1"}, {5, "X"}, {17, "7"}}, {{6, "0"}});
-    EXPECT_EQ(r.On(kMNLine), (std::vector<int>{154, 161, 162, 198, 202}));
+    CheckResult r = CheckNewborn({{1, ""}, {4, "1"}, {5, "X"}, {17, "7"}}, {{6, "0"}});
+    EXPECT_EQ(r.Numbers(kMNLine), (std::vector<int>{154, 161, 162, 198, 202}));
     EXPECT_EQ(r.corrected, "");
 }
 
@@ -194,17 +196,17 @@ const CorrectionCase kCorrectionCases[] = {
 TEST(NewbornRules, CorrectionsAndWhatLaterRulesSee) {
     for (const CorrectionCase& c : kCorrectionCases) {
         SCOPED_TRACE(c.name);
-        CaseCheck r = CheckNewborn(c.mn, c.mb, 1);
-        EXPECT_EQ(r.On(kMNLine), c.expected);
-        std::vector<std::string> fields = r.CorrectedFields(c.type, c.type == "MB" ? 1 : 0);
+        CheckResult r = CheckNewborn(c.mn, c.mb, true);
+        EXPECT_EQ(r.Numbers(kMNLine), c.expected);
+        std::vector<std::string> fields = CorrectedFields(r, c.type, c.type == "MB" ? 1 : 0);
         ASSERT_GT(fields.size(), static_cast<std::size_t>(c.field));
         EXPECT_EQ(fields[static_cast<std::size_t>(c.field)], c.value);
     }
 }
 
 TEST(NewbornRules, CorrectedLineKeepsItsEighteenFields) {
-    CaseCheck r = CheckNewborn({{1, ""}}, {}, 1);
-    std::vector<std::string> fields = r.CorrectedFields("MN");
+    CheckResult r = CheckNewborn({{1, ""}}, {}, true);
+    std::vector<std::string> fields = CorrectedFields(r, "MN");
     ASSERT_EQ(fields.size(), 19u);  // 18 fields and the empty text after the last "|"
     EXPECT_EQ(fields[18], "");
     EXPECT_EQ(fields[10], "198503");

@@ -2,18 +2,19 @@
 // and without corrections, and the removal of the dataset from a case outside the period.
 #include "Datasource.h"
 #include "RecordMB.h"
-#include "SupplementaryCase.h"
+#include "SupplementaryTest.h"
 
 namespace {
 
-using kvtest::CaseCheck;
-using kvtest::CaseOptions;
+using kvtest::CheckOptions;
+using kvtest::CheckResult;
+using kvtest::CorrectedFields;
 using kvtest::Fields;
-using kvtest::With;
 
 constexpr int kMPLine = 4;
 
-const Fields kPsychiatryMB = With(kvtest::ValidCaseMB(), {{7, "1"}, {23, "M500"}});
+// The default case is a psychiatric one; its MB line announces the MP line.
+const Fields kPsychiatryMB = {{7, "1"}};
 
 Fields ValidMP() {
     Fields f = {{1, "1"},  {2, "11"}, {12, "1"}, {13, "11"}, {14, "1"},  {15, "1"},
@@ -26,14 +27,13 @@ Fields ValidMP() {
 const Fields kYear2015 = {{3, "20160115"}, {5, "20150101"}, {6, "20151231"}};
 const Fields kCase2015 = {{15, "2015030108"}, {25, "2015031010"}};
 
-CaseCheck CheckPsychiatry(const Fields& mp, const Fields& mb = {}, int correction = 0, const Fields& mx = {},
-                          std::function<void(kv::Datasource&)> inspect = {}) {
-    CaseOptions options;
-    options.correction = correction;
-    options.inspect = std::move(inspect);
-    return kvtest::CheckDelivery(
-        kvtest::OneCase(With(kPsychiatryMB, mb), {kvtest::SupplementaryLine("MP", 33, With(ValidMP(), mp))}, mx),
-        options);
+CheckResult CheckPsychiatry(const Fields& mp, const Fields& mb = {}, int correction = 0, const Fields& mx = {},
+                            const std::function<void(kv::Datasource&)>& inspect = {}) {
+    CheckOptions options;
+    options.correction = correction == 1;
+    return kvtest::RunCheck(
+        kvtest::OneCase(kvtest::Join(kPsychiatryMB, mb), {kvtest::Supplementary("MP", 33, kvtest::Join(ValidMP(), mp))}, mx),
+        options, inspect);
 }
 
 struct RuleCase {
@@ -117,8 +117,8 @@ const RuleCase kRuleCases[] = {
 TEST(PsychiatryRules, EachRuleWithAndWithoutCorrection) {
     for (const RuleCase& c : kRuleCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CheckPsychiatry(c.mp, c.mb).On(kMPLine), c.expected);
-        EXPECT_EQ(CheckPsychiatry(c.mp, c.mb, 1).On(kMPLine), c.expectedCorrected);
+        EXPECT_EQ(CheckPsychiatry(c.mp, c.mb).Numbers(kMPLine), c.expected);
+        EXPECT_EQ(CheckPsychiatry(c.mp, c.mb, 1).Numbers(kMPLine), c.expectedCorrected);
     }
 }
 
@@ -130,26 +130,26 @@ TEST(PsychiatryRules, IndicatorFamilies) {
         for (int k = f.first; k <= f.last; ++k) {
             SCOPED_TRACE("field " + std::to_string(k));
             const int warning = f.base + 2 * (k - f.first);
-            EXPECT_EQ(CheckPsychiatry({{k, ""}}).On(kMPLine), std::vector<int>{warning});
-            EXPECT_EQ(CheckPsychiatry({{k, "2"}}).On(kMPLine), std::vector<int>{warning + 1});
-            EXPECT_EQ(CheckPsychiatry({{k, "01"}}).On(kMPLine), std::vector<int>{warning + 1});
-            EXPECT_EQ(CheckPsychiatry({{k, "0"}}).On(kMPLine), std::vector<int>{});
+            EXPECT_EQ(CheckPsychiatry({{k, ""}}).Numbers(kMPLine), std::vector<int>{warning});
+            EXPECT_EQ(CheckPsychiatry({{k, "2"}}).Numbers(kMPLine), std::vector<int>{warning + 1});
+            EXPECT_EQ(CheckPsychiatry({{k, "01"}}).Numbers(kMPLine), std::vector<int>{warning + 1});
+            EXPECT_EQ(CheckPsychiatry({{k, "0"}}).Numbers(kMPLine), std::vector<int>{});
         }
     }
     // Every indicator empty: the messages come field by field, in ascending order.
     Fields empty;
     std::vector<int> expected;
     for (int k = 3; k <= 11; ++k) empty.push_back({k, ""}), expected.push_back(211 + 2 * (k - 3));
-    EXPECT_EQ(CheckPsychiatry(empty).On(kMPLine, 211, 228), expected);
+    EXPECT_EQ(CheckPsychiatry(empty).Numbers(kMPLine), expected);
 }
 
 TEST(PsychiatryRules, Field14IsRequiredUpTo2015) {
-    CaseCheck r2015 = CheckPsychiatry({{14, ""}}, kCase2015, 0, kYear2015);
-    EXPECT_EQ(r2015.On(kMPLine), std::vector<int>{234});
-    CaseCheck corrected = CheckPsychiatry({{14, ""}}, kCase2015, 1, kYear2015);
-    EXPECT_EQ(corrected.On(kMPLine), std::vector<int>{234});
-    EXPECT_EQ(corrected.CorrectedFields("MP").at(14), "9");
-    EXPECT_EQ(CheckPsychiatry({{14, ""}}).On(kMPLine), std::vector<int>{});
+    CheckResult r2015 = CheckPsychiatry({{14, ""}}, kCase2015, 0, kYear2015);
+    EXPECT_EQ(r2015.Numbers(kMPLine), std::vector<int>{234});
+    CheckResult corrected = CheckPsychiatry({{14, ""}}, kCase2015, 1, kYear2015);
+    EXPECT_EQ(corrected.Numbers(kMPLine), std::vector<int>{234});
+    EXPECT_EQ(CorrectedFields(corrected, "MP").at(14), "9");
+    EXPECT_EQ(CheckPsychiatry({{14, ""}}).Numbers(kMPLine), std::vector<int>{});
 }
 
 struct CorrectionCase {
@@ -170,7 +170,7 @@ TEST(PsychiatryRules, CorrectedValues) {
     };
     for (const CorrectionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> fields = CheckPsychiatry(c.mp, c.mb, 1).CorrectedFields("MP");
+        std::vector<std::string> fields = CorrectedFields(CheckPsychiatry(c.mp, c.mb, 1), "MP");
         ASSERT_EQ(fields.size(), 34u);
         for (const auto& [i, v] : c.fields) EXPECT_EQ(fields[static_cast<std::size_t>(i)], v) << "field " << i;
     }
@@ -180,22 +180,22 @@ TEST(PsychiatryRules, CorrectedValues) {
 
 TEST(PsychiatryRules, DischargeOutsideThePeriodRemovesTheDatasetInCorrectionMode) {
     const Fields outside = {{25, "2017010110"}};
-    EXPECT_EQ(CheckPsychiatry({}, outside).On(kMPLine), std::vector<int>{276});
-    EXPECT_EQ(CheckPsychiatry({}, {{25, "2016123110"}}).On(kMPLine), std::vector<int>{});
-    EXPECT_EQ(CheckPsychiatry({}, {{25, "2015123110"}, {15, "2015120108"}}).On(kMPLine), std::vector<int>{276});
-    EXPECT_EQ(CheckPsychiatry({}, {{5, "B"}, {25, "2017010110"}, {30, ""}, {31, ""}, {32, ""}}).On(kMPLine, 276, 276),
+    EXPECT_EQ(CheckPsychiatry({}, outside).Numbers(kMPLine), std::vector<int>{276});
+    EXPECT_EQ(CheckPsychiatry({}, {{25, "2016123110"}}).Numbers(kMPLine), std::vector<int>{});
+    EXPECT_EQ(CheckPsychiatry({}, {{25, "2015123110"}, {15, "2015120108"}}).Numbers(kMPLine), std::vector<int>{276});
+    EXPECT_EQ(CheckPsychiatry({{30, ""}, {31, ""}, {32, ""}}, {{5, "B"}, {25, "2017010110"}}).Numbers(kMPLine),
               std::vector<int>{});
 
     int hasMP = -1;
     std::string field7;
-    CaseCheck r = CheckPsychiatry({}, outside, 1, {}, [&](kv::Datasource& ds) {
+    CheckResult r = CheckPsychiatry({}, outside, 1, {}, [&](kv::Datasource& ds) {
         hasMP = ds.MB()->hasMP;
         field7 = ds.MB()->F(7);
     });
-    EXPECT_EQ(r.On(kMPLine), (std::vector<int>{276, 277}));
+    EXPECT_EQ(r.Numbers(kMPLine), (std::vector<int>{276, 277}));
     EXPECT_EQ(hasMP, 0);
     EXPECT_EQ(field7, "0");
-    EXPECT_TRUE(r.CorrectedFields("MP").empty());
+    EXPECT_TRUE(CorrectedFields(r, "MP").empty());
 }
 
 }  // namespace
