@@ -35,7 +35,11 @@ int CategoryRow(const char* category) {
 int CurrentCalendarYear() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return local.tm_year + 1900;
 }
 
