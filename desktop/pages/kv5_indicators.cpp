@@ -165,9 +165,11 @@ IndicatorPage BuildIndicatorPage(const IndicatorInput& in) {
             }
         }
 
-        // A single message is a link that filters the record list by it.
-        const bool link =
-            !reference.isEmpty() && !reference.contains(u',') && n[0] != 0 && !IsStatisticsCode(code5);
+        // A single message is a link that filters the record list by it; code counts, families
+        // and the statistics codes are no message the record list could filter by.
+        const bool link = !reference.isEmpty() && !reference.contains(u',') && n[0] != 0 &&
+                          !IsStatisticsCode(code5) && ReferenceKeys(reference) == QStringList{reference} &&
+                          reference != QLatin1String("CARDICD") && reference != QLatin1String("CARDCHOP");
         const QString shown =
             link ? QStringLiteral("<a href=") + reference + u'>' + name + QStringLiteral("</a>") : name;
 

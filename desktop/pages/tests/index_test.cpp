@@ -161,8 +161,7 @@ TEST(Overview, FileHeader) {
         "<tr><td class=tabtitbig colspan=4>Datei 30 Codes</td></tr>",
         "<tr><td class=tabboldodd>BUR-Nummer</td><td class=tabtextodd>71234567</td>"
         "<td class=tabboldodd>Dateiname </td><td class=tabtextodd>lieferung.dat</td></tr>",
-        "<tr><td class=tabboldeven>Betrieb</td><td class=tabtexteven>Spital Beispielberg AG Musterweg 12, "
-        "3010 Bern</td>"
+        "<tr><td class=tabboldeven>Betrieb</td><td class=tabtexteven>Spital Beispielberg AG Musterweg 12, 3010 Bern</td>"
         "<td class=tabboldeven>Pfad </td><td class=tabtexteven>/data/2016/</td></tr>",
         "<tr><td class=tabboldodd>Gemeinde-Nr</td><td class=tabtextodd>351</td>"
         "<td class=tabboldodd>Dateidatum</td><td class=tabtextodd>10.01.2017 08:05:09</td></tr>",
@@ -232,39 +231,25 @@ TEST(Overview, OneDeliveryWithItsMessagesByCostCentre) {
     // Summary: delivery number, period, record counts, delivery messages, sites.
     for (const char* row : {
              "<tr><td class=tabtitbig colspan=3>MX Zeile 1</td></tr>",
-             "<tr><td class=tabdata>7</td><td class=tabdata>MX</td><td "
-             "class=tabtext>Lieferungsnummer</td></tr>",
-             "<tr><td class=tabdata>01.01.2016</td><td class=tabdata>MX</td><td "
-             "class=tabtext>Meldungsperiode von</td></tr>",
-             "<tr><td class=tabdata>31.12.2016</td><td class=tabdata>MX</td><td "
-             "class=tabtext>Meldungsperiode bis</td></tr>",
-             "<tr><td class=tabdata>4</td><td class=tabdata>MD</td><td "
-             "class=tabtext>Patientengruppendatensatz</td></tr>",
-             "<tr><td class=tabdata>&nbsp;</td><td class=tabdata>MP</td><td "
-             "class=tabtext>Psychiatriedatensatz</td></tr>",
+             "<tr><td class=tabdata>7</td><td class=tabdata>MX</td><td class=tabtext>Lieferungsnummer</td></tr>",
+             "<tr><td class=tabdata>01.01.2016</td><td class=tabdata>MX</td><td class=tabtext>Meldungsperiode von</td></tr>",
+             "<tr><td class=tabdata>31.12.2016</td><td class=tabdata>MX</td><td class=tabtext>Meldungsperiode bis</td></tr>",
+             "<tr><td class=tabdata>4</td><td class=tabdata>MD</td><td class=tabtext>Patientengruppendatensatz</td></tr>",
+             "<tr><td class=tabdata>&nbsp;</td><td class=tabdata>MP</td><td class=tabtext>Psychiatriedatensatz</td></tr>",
              "<tr><td class=tabdata>2</td><td class=tabdata>MX</td><td class=tabtext>MX-Fehler</td></tr>",
-             "<tr><td class=tabdata>&nbsp;</td><td class=tabdata>MX</td><td "
-             "class=tabtext>MX-Warnungen</td></tr>",
-             "<tr><td class=tabdata>4</td><td class=tabdata>MD</td><td class=tabtext>F\u00E4lle mit teuren "
-             "Medikamenten</td></tr>",
-             "<tr><td class=tabdata>3</td><td class=tabdata>Standort 01</td><td class=tabtext>Haus "
-             "Nord</td></tr>",
-             "<tr><td class=tabdata>1</td><td class=tabdata>Standort 02</td><td "
-             "class=tabtext>ung\u00FCltiger Standort</td></tr>",
+             "<tr><td class=tabdata>&nbsp;</td><td class=tabdata>MX</td><td class=tabtext>MX-Warnungen</td></tr>",
+             "<tr><td class=tabdata>4</td><td class=tabdata>MD</td><td class=tabtext>F\u00E4lle mit teuren Medikamenten</td></tr>",
+             "<tr><td class=tabdata>3</td><td class=tabdata>Standort 01</td><td class=tabtext>Haus Nord</td></tr>",
+             "<tr><td class=tabdata>1</td><td class=tabdata>Standort 02</td><td class=tabtext>ung\u00FCltiger Standort</td></tr>",
              // Treatment types: A cases of M100 and M500, the totals of A, B and C.
-             "<tr><td class=tabh2>M100</td><td class=tabh2>M500</td><td class=tabh2>Total A</td><td "
-             "class=tabh2>Total B</td>"
+             "<tr><td class=tabh2>M100</td><td class=tabh2>M500</td><td class=tabh2>Total A</td><td class=tabh2>Total B</td>"
              "<td class=tabh2>Total C</td><td class=tabh2>F\u00E4lle</td></tr>",
-             "<tr><td class=tabdata>3</td><td class=tabdata>1</td><td class=tabdata>4</td><td "
-             "class=tabdata>&nbsp;</td>"
+             "<tr><td class=tabdata>3</td><td class=tabdata>1</td><td class=tabdata>4</td><td class=tabdata>&nbsp;</td>"
              "<td class=tabdata>&nbsp;</td><td class=tabtext>station\u00E4r</td></tr>",
              // DRG status of the same cost centres and the total.
-             "<tr><td class=tabh2>M100</td><td class=tabh2>M500</td><td class=tabh2>Total</td><td "
-             "class=tabh2>F\u00E4lle</td></tr>",
-             "<tr><td class=tabdata>2</td><td class=tabdata>1</td><td class=tabdata>3</td><td "
-             "class=tabtext>mit DRG Status 1</td></tr>",
-             "<tr><td class=tabdata>1</td><td class=tabdata>&nbsp;</td><td class=tabdata>1</td><td "
-             "class=tabtext>DRG-Status fehlend</td></tr>",
+             "<tr><td class=tabh2>M100</td><td class=tabh2>M500</td><td class=tabh2>Total</td><td class=tabh2>F\u00E4lle</td></tr>",
+             "<tr><td class=tabdata>2</td><td class=tabdata>1</td><td class=tabdata>3</td><td class=tabtext>mit DRG Status 1</td></tr>",
+             "<tr><td class=tabdata>1</td><td class=tabdata>&nbsp;</td><td class=tabdata>1</td><td class=tabtext>DRG-Status fehlend</td></tr>",
          })
         EXPECT_TRUE(html.contains(QString::fromUtf8(row))) << row;
     EXPECT_EQ(page.quotient, QStringLiteral("EQ=50.0,WQ=25.0,HQ=0.0"));

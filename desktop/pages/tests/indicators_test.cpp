@@ -150,8 +150,7 @@ TEST(IndicatorPage, RowsOfEveryLineKind) {
         "<td class=tabtext>QU001</td></tr>",
         // Two keys: added up, and no link.
         "<tr><td class=tabbold colspan=3>-</td><td class=tabdata>2</td><td class=tabdata>1</td>"
-        "<td class=tabdata><b>3</b></td><td class=tabtext><b>Zwei Meldungen</b></td><td "
-        "class=tabtext>QU002</td></tr>",
+        "<td class=tabdata><b>3</b></td><td class=tabtext><b>Zwei Meldungen</b></td><td class=tabtext>QU002</td></tr>",
         "<tr><td class=\"tabh1\" colspan=8>-</td></tr>",
         "<tr><td class=\"tabtitind\" colspan=8>Zweiter</td></tr>",
         "<tr><td class=tabbold colspan=3>-</td><td class=tabdata>2</td><td class=tabdata>-</td>"
@@ -166,22 +165,19 @@ TEST(IndicatorPage, RowsOfEveryLineKind) {
         "<td class=tabtext>CO201</td></tr>",
         // Numerator 0: 100% where the CO201 row is positive.
         "<tr><td class=tabbold colspan=3>-</td><td class=tabdata>100.0%</td><td class=tabdata>-</td>"
-        "<td class=tabdata><b>100.0%</b></td><td class=tabtext><b>HD im Katalog</b></td><td "
-        "class=tabtext>DI001</td></tr>",
+        "<td class=tabdata><b>100.0%</b></td><td class=tabtext><b>HD im Katalog</b></td><td class=tabtext>DI001</td></tr>",
         // Statistics file: cases, mean age; never links.
         "<tr><td class=tabbold colspan=3>-</td><td class=tabdata>3</td><td class=tabdata>1</td>"
-        "<td class=tabdata><b>4</b></td><td class=tabtext><b>Statistik</b></td><td "
-        "class=tabtext>RE001</td></tr>",
+        "<td class=tabdata><b>4</b></td><td class=tabtext><b>Statistik</b></td><td class=tabtext>RE001</td></tr>",
         "<tr><td class=tabbold colspan=3>-</td><td class=tabdata>35.0</td><td class=tabdata>30.0</td>"
-        "<td class=tabdata><b>33.3</b></td><td class=tabtext><b>Alter</b></td><td "
-        "class=tabtext>PA002</td></tr>",
-        // Distinct codes: the total column only.
+        "<td class=tabdata><b>33.3</b></td><td class=tabtext><b>Alter</b></td><td class=tabtext>PA002</td></tr>",
+        // Distinct codes: the total column only; neither they nor a family are a link.
         "<tr><td class=tabbold colspan=3>-</td><td class=tabdata>-</td><td class=tabdata>-</td>"
-        "<td class=tabdata><b>17</b></td><td class=tabtext><b><a href=CARDICD>ICD-Kodes</a></b></td>"
+        "<td class=tabdata><b>17</b></td><td class=tabtext><b>ICD-Kodes</b></td>"
         "<td class=tabtext>DI008</td></tr>",
         // A family: L32260 and L322650, not L322651.
         "<tr><td class=tabbold colspan=3>-</td><td class=tabdata>3</td><td class=tabdata>-</td>"
-        "<td class=tabdata><b>3</b></td><td class=tabtext><b><a href=L3226D>Diagnosen</a></b></td>"
+        "<td class=tabdata><b>3</b></td><td class=tabtext><b>Diagnosen</b></td>"
         "<td class=tabtext>FAM01</td></tr>",
         "</table>"};
     EXPECT_EQ(Neutral(page.lines), expected.join(u'\n'));

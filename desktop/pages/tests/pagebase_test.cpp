@@ -109,10 +109,8 @@ TEST(PageTables, BuiltColumnByColumn) {
         "<br><br><table border=0 cellspacing=0 cellpadding=2>",
         "<tr><td class=tabtitbig colspan=3>Titel</td></tr>",
         "<tr><td class=tabh2odd>M100</td><td class=tabh2odd>Total</td><td class=tabh2odd>Label</td></tr>",
-        "<tr><td class=tabdataeven>4</td><td class=tabdataeven>&nbsp;</td><td "
-        "class=tabtexteven>Cases</td></tr>",
-        "<tr><td class=tabdataodd>&nbsp;</td><td class=tabdataodd>7</td><td "
-        "class=tabtextodd>Errors</td></tr>",
+        "<tr><td class=tabdataeven>4</td><td class=tabdataeven>&nbsp;</td><td class=tabtexteven>Cases</td></tr>",
+        "<tr><td class=tabdataodd>&nbsp;</td><td class=tabdataodd>7</td><td class=tabtextodd>Errors</td></tr>",
         "</table>"};
     EXPECT_EQ(html, expected);
 }
