@@ -14,10 +14,10 @@ SMOKE_SECONDS ?= 30
 all: build
 
 deps:
-	@scripts/install-deps.sh build
+	@scripts/install-deps.sh build desktop
 
 test-deps:
-	@scripts/install-deps.sh build test fuzz
+	@scripts/install-deps.sh build test fuzz desktop
 
 fuzz-deps:
 	@scripts/install-deps.sh build fuzz
