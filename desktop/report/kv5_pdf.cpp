@@ -290,6 +290,7 @@ void TPdfReport::Table(QTextTable* table, bool shadeOdd) {
 
 void TPdfReport::Html(const QString& html, bool shadeOdd) {
     QTextDocument doc;
+    doc.setDefaultStyleSheet(in_.styleSheet);
     doc.setHtml(html);
     std::function<void(QTextFrame*)> walk = [&](QTextFrame* frame) {
         for (auto it = frame->begin(); !it.atEnd(); ++it) {

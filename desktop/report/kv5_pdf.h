@@ -44,6 +44,7 @@ struct ReportInput {
     std::array<QString, SectionCount> titles;  // section titles (overview ... single record)
     QString lineWord;                         // "Zeile" / "Ligne"
     QString msgFilterText;                    // current filter text of the message list
+    QString styleSheet;  // the style sheet of the pages (their table classes)
     QString overviewHtml;
     QString indicatorHtml;
     QList<MessageRow> messages;

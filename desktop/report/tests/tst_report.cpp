@@ -96,6 +96,7 @@ private slots:
     void messagesOnlyShowsTheFilterAndErrorsInBold();
     void pageGeometry();
     void recordListRepeatsItsHeader();
+    void pageTablesOnTheColumnGrid();
     void unwritableFileFails();
     void dialogOpensTheReportOnlyWhenAskedTo();
     void colourValues();
@@ -235,6 +236,42 @@ void TestReport::recordListRepeatsItsHeader() {
         QVERIFY(!page.contains("Hauptbehandlung"));
     }
     QVERIFY(pages[2].contains("359"));  // the last row, 2 + 3 * 119
+}
+
+void TestReport::pageTablesOnTheColumnGrid() {
+    QTemporaryDir dir;
+    ReportInput in = Fixture(0, 0);
+    in.styleSheet = ".tit { font-weight: bold; } .data { text-align: right; }";
+    in.indicatorHtml =
+        "<h3>Kennzahlen</h3><table><tr><td class=\"tit\">Indikator</td><td class=\"tit\">Total</td>"
+        "<td class=\"tit\">M100</td></tr>"
+        "<tr><td>F\u00e4lle</td><td class=\"data\">120</td><td class=\"data\">80</td></tr>"
+        "<tr><td>Patienten</td><td class=\"data\">110</td><td class=\"data\">75</td></tr></table>";
+    QList<DrawnText> trace;
+    QVERIFY(WriteReport(dir.filePath("i.pdf"), in, {false, true, false, false, false}, nullptr, &trace));
+    auto at = [&](const QString& text) {
+        for (const DrawnText& d : trace)
+            if (d.text == text) return d;
+        return DrawnText{-1, 0, 0, false, 0, {}};
+    };
+    QVERIFY(at("Kennzahlen").bold);
+    QCOMPARE(at("Kennzahlen").y, 40.0);
+    // The title row (by its class) is bold; values sit on the 35-point grid after the labels.
+    const struct {
+        const char* text;
+        double x, y;
+        bool bold;
+    } table[] = {
+        {"Indikator", 40, 50, true}, {"Total", 110, 50, true}, {"M100", 145, 50, true},
+        {"F\u00e4lle", 40, 60, true}, {"120", 110, 60, false}, {"75", 145, 70, false},
+    };
+    for (const auto& e : table) {
+        const DrawnText d = at(e.text);
+        QCOMPARE(d.page, 1);
+        QCOMPARE(d.x, e.x);
+        QCOMPARE(d.y, e.y);
+        QCOMPARE(d.bold, e.bold);
+    }
 }
 
 void TestReport::unwritableFileFails() {
