@@ -1,6 +1,8 @@
 // kv5-split: the splitting floor of the benchmark. Reads a delivery file with one read into one
 // buffer and splits it in place at "|" and CR LF, line by line, keeping a pointer to each field,
-// exactly as the engine's loader walks a file, and does nothing else. A check cannot be faster.
+// the way the engine's loader walks a file (the same scan), and does nothing else. A check
+// cannot be faster.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,28 +35,39 @@ int main(int argc, char** argv) {
     const int limit = 1024;
     long long lines = 0, separators = 0;
     unsigned checksum = 0;
+    bool fieldEnd[256] = {};
+    fieldEnd[static_cast<unsigned char>('|')] = fieldEnd[static_cast<unsigned char>('\r')] = fieldEnd[0] = true;
     char* const start = data.get();
+    char* const end = start + got;
     char* p = start;
     while (static_cast<long long>(p - start) < static_cast<long long>(got) - 1) {
         if (*p == '\0') break;  // a zero byte ends the walk, as it ends the engine's run
         fields[0] = p;
         int i = 0;
         for (;;) {
-            char c = *p;
-            if (c == '\0') break;
-            if (c == '\r') {
-                p[0] = '\0';
-                p[1] = '\0';
-                p += 2;
-                break;
+            // Runs of empty fields eight at a time, then byte by byte to the next field end.
+            while (i + 8 < limit && end - p >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p, 8);
+                if (word != 0x7C7C7C7C7C7C7C7Cull) break;
+                std::memset(p, 0, 8);
+                for (int k = 1; k <= 8; ++k) fields[i + k] = p + k;
+                i += 8;
+                p += 8;
             }
-            if (c == '|') {
+            while (!fieldEnd[static_cast<unsigned char>(*p)]) ++p;
+            if (*p == '|') {
                 *p++ = '\0';
                 ++i;
                 if (i < limit) fields[i] = p;
                 continue;
             }
-            ++p;
+            if (*p == '\r') {
+                p[0] = '\0';
+                p[1] = '\0';
+                p += 2;
+            }
+            break;
         }
         ++lines;
         separators += i;

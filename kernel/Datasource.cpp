@@ -1,5 +1,7 @@
 #include "Datasource.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "Logger.h"
@@ -23,6 +25,15 @@ constexpr LookupFileSpec kLookupFiles[kFirstDomainSlot] = {
     {"natio.ix5", "NATIO"}, {"plz.ix5", "PLZ"},       {"regio.ix5", "REGIO"},
     {"wregio.ix5", "WREGIO"}, {"bur.ix5", "BUR"},     {"vsnr.ix5", "VSNR"},
 };
+
+// The bytes that end a field while a line is split: "|", CR, and the zero byte that ends the data.
+constexpr std::array<bool, 256> kFieldEnd = [] {
+    std::array<bool, 256> end{};
+    end[static_cast<unsigned char>('|')] = end[static_cast<unsigned char>('\r')] = end[0] = true;
+    return end;
+}();
+
+constexpr std::uint64_t kEightSeparators = 0x7C7C7C7C7C7C7C7Cull;  // "||||||||"
 
 // The corrected file sits next to the data file: the last four characters of its name (".dat")
 // give way to "_corr.dat". A file name of fewer than four characters keeps all of them, so the
@@ -293,22 +304,31 @@ int Datasource::ParseRecord(Record& r) {
     char* p = cursor_;
     values[0] = p;
     int separators = 0;
+    char* const dataEnd = dataStart_ + dataSize_;
     for (;;) {
-        char c = *p;
-        if (c == '\0') break;
-        if (c == '\r') {
-            p[0] = '\0';
-            p[1] = '\0';
-            p += 2;
-            break;
+        // Runs of empty fields, eight at a time: most of a patient-group line is such runs.
+        while (separators + 8 < limit && dataEnd - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word != kEightSeparators) break;
+            std::memset(p, 0, 8);
+            for (int k = 1; k <= 8; ++k) values[separators + k] = p + k;
+            separators += 8;
+            p += 8;
         }
-        if (c == '|') {
+        while (!kFieldEnd[static_cast<unsigned char>(*p)]) ++p;
+        if (*p == '|') {
             *p++ = '\0';
             ++separators;
             if (separators < limit) values[separators] = p;
             continue;
         }
-        ++p;
+        if (*p == '\r') {
+            p[0] = '\0';
+            p[1] = '\0';
+            p += 2;
+        }
+        break;
     }
     cursor_ = p;
     r.sepCount = separators;

@@ -10,6 +10,10 @@ namespace kv {
 namespace {
 
 const char kEmpty[] = "";
+// The columns of an entry whose code is empty or not found.
+const char* const kEmptyColumns[kMaxColumns] = {kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty,
+                                                kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty,
+                                                kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty, kEmpty};
 
 // Display base of the nine lookup tables: the German display text is this column, the French
 // one the next.
@@ -18,6 +22,24 @@ constexpr int kDisplayBase[kFirstDomainSlot] = {13, 15, 0, 0, 1, 0, 0, 3, 0};
 void UnscrambleAll(char* data, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i)
         data[i] = static_cast<char>(Unscramble(static_cast<unsigned char>(data[i])));
+}
+
+// Bytewise comparison as strcmp orders texts; inline, because keys are a few characters long.
+inline int CompareKey(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
+        if (x != y) return x < y ? -1 : 1;
+        if (x == 0) return 0;
+    }
+}
+
+// The first eight bytes of a text, the first byte highest, zero bytes after its end: two
+// prefixes compare as their bytes do.
+inline std::uint64_t KeyPrefix(const char* key) {
+    std::uint64_t prefix = 0;
+    for (int i = 0; i < 8 && key[i]; ++i)
+        prefix |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (56 - 8 * i);
+    return prefix;
 }
 
 }  // namespace
@@ -34,6 +56,7 @@ LookupFile::LookupFile(const char* folder) : folder_(folder ? folder : "") {
     if (folder_.empty()) folder_ = "./";
     if (folder_.back() != '/') folder_ += '/';
     entries_.reserve(4096);
+    keyPrefixes_.reserve(4096);
 }
 
 LookupFile::~LookupFile() = default;
@@ -44,6 +67,7 @@ bool LookupFile::AddEntry(const char* path, int line, Entry& entry) {
         return false;
     }
     entries_.push_back(entry);
+    keyPrefixes_.push_back(KeyPrefix(entry.key));
     return true;
 }
 
@@ -157,13 +181,24 @@ int LookupFile::LoadDomainKeys(const char* fileName) {
     return 1;
 }
 
+// Binary search in bytewise key order (the order of strcmp). Codes are short, so the first eight
+// bytes, held as numbers that order like the bytes, decide nearly every comparison.
 int LookupFile::FindKey(const char* key, int slot) {
     if (!key || !ValidSlot(slot)) return -1;
+    const std::uint64_t prefix = KeyPrefix(key);
+    const std::uint64_t* prefixes = keyPrefixes_.data();
     int lo = tables_[slot].first;
     int hi = tables_[slot].last;
     while (lo <= hi) {
         int mid = lo + (hi - lo) / 2;
-        int c = std::strcmp(key, entries_[static_cast<std::size_t>(mid)].key);
+        const std::uint64_t other = prefixes[mid];
+        int c;
+        if (prefix != other)
+            c = prefix < other ? -1 : 1;
+        else if ((prefix & 0xFF) == 0)  // both keys end within their first eight bytes
+            c = 0;
+        else
+            c = CompareKey(key + 8, entries_[static_cast<std::size_t>(mid)].key + 8);
         if (c == 0) {
             ++entries_[static_cast<std::size_t>(mid)].hits;
             return mid;
@@ -178,17 +213,17 @@ int LookupFile::FindKey(const char* key, int slot) {
 
 void LookupFile::LookupCode(CodeEntry& entry) {
     const char* code = entry.code();
-    entry.keyLength = static_cast<int>(std::strlen(code));
     entry.index = -1;
     entry.found = 0;
     entry.isEmpty = *code ? 0 : 1;
+    entry.keyLength = entry.isEmpty ? 0 : static_cast<int>(std::strlen(code));
     if (!entry.isEmpty) entry.index = FindKey(code, entry.table);
     if (entry.index < 0) {
-        for (const char*& c : entry.columns) c = kEmpty;
+        std::memcpy(entry.columns, kEmptyColumns, sizeof entry.columns);
         return;
     }
     const Entry& e = entries_[static_cast<std::size_t>(entry.index)];
-    for (int k = 0; k < e.columnCount; ++k) entry.columns[k] = e.columns[k];
+    std::memcpy(entry.columns, e.columns, static_cast<std::size_t>(e.columnCount) * sizeof e.columns[0]);
     entry.found = 1;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,9 @@ private:
     Table tables_[kMaxTables];
     int tableCount_ = kFirstDomainSlot;
     std::vector<Entry> entries_;
+    // The first eight bytes of each entry's key, in entry order: the binary search compares
+    // these and reads a key text only when they are equal.
+    std::vector<std::uint64_t> keyPrefixes_;
     std::unique_ptr<char[]> domainContent_;
 };
 

@@ -38,7 +38,6 @@ void CopyBounded(char* dest, const char* src) {
 }  // namespace
 
 MessageHandler::MessageHandler(const char* path) : log_(1024) {
-    lineScratch_.reserve(2048);
     Load(path);
 }
 
@@ -133,45 +132,68 @@ void MessageHandler::AddMsg(int number, int line) {
 }
 
 // line|name|type|1|ordinal|MX1|[case|]MB5|MB23|MB3|text|[supplement|]LF
-// The line is assembled in a scratch string that grows when a line is longer than usual.
+// The line's length is known before it is written, so it goes straight into the log buffer.
 void MessageHandler::AppendLogLine(const Message* msg, int number, int line) {
-    std::string& s = lineScratch_;
-    s.clear();
-    AppendInt(s, line);
-    s += '|';
-    if (msg) {
-        s += msg->name;
-    } else {
-        s += '#';
-        AppendInt(s, number);
-    }
-    s += '|';
-    if (msg && msg->type) s += msg->type;
-    s += "|1|";
-    AppendInt(s, currentOrdinal);
-    s += '|';
-    if (mxInstitution_) s += *mxInstitution_;
-    s += '|';
+    char lineText[16], numberText[16], ordinalText[16];
+    auto digits = [](char* buffer, int value) {
+        return static_cast<std::size_t>(std::to_chars(buffer, buffer + 16, value).ptr - buffer);
+    };
+    const std::size_t lineLength = digits(lineText, line);
+    const std::size_t numberLength = msg ? 0 : digits(numberText, number);
+    const std::size_t ordinalLength = digits(ordinalText, currentOrdinal);
+    const bool caseColumns = currentOrdinal > 2;
+    const char* const name = msg ? msg->name : "#";
+    const char type = msg ? msg->type : '\0';
+    const char* const institution = mxInstitution_ ? *mxInstitution_ : "";
+    const char* const category = caseColumns && mbCategory_ ? *mbCategory_ : "";
+    const char* const costCentre = caseColumns && mbCostCentre_ ? *mbCostCentre_ : "";
+    const char* const canton = caseColumns && mbCanton_ ? *mbCanton_ : "";
+    const char* const text = textFlag == 1 && msg ? msg->text : "";
+
+    const std::size_t nameLength = std::strlen(name), institutionLength = std::strlen(institution);
+    const std::size_t categoryLength = std::strlen(category), costCentreLength = std::strlen(costCentre);
+    const std::size_t cantonLength = std::strlen(canton), textLength = std::strlen(text);
+    const std::size_t caseLength = extended ? std::strlen(caseText_) : 0;
+    const std::size_t supplementLength = extended ? std::strlen(supplementaryText_) : 0;
+    const std::size_t total = lineLength + 1 + nameLength + numberLength + 1 + (type ? 1 : 0) + 3 + ordinalLength + 1 +
+                              institutionLength + 1 + (extended ? caseLength + 1 : 0) + categoryLength + 1 +
+                              costCentreLength + 1 + cantonLength + 1 + textLength + 1 +
+                              (extended ? supplementLength + 1 : 0) + 1;
+
+    char* out = log_.Allocate(total);
+    auto put = [&out](const char* from, std::size_t n) {
+        std::memcpy(out, from, n);
+        out += n;
+    };
+    put(lineText, lineLength);
+    *out++ = '|';
+    put(name, nameLength);
+    put(numberText, numberLength);
+    *out++ = '|';
+    if (type) *out++ = type;
+    put("|1|", 3);
+    put(ordinalText, ordinalLength);
+    *out++ = '|';
+    put(institution, institutionLength);
+    *out++ = '|';
     if (extended) {
-        s += caseText_;
-        s += '|';
+        put(caseText_, caseLength);
+        *out++ = '|';
     }
-    bool caseColumns = currentOrdinal > 2;
-    if (caseColumns && mbCategory_) s += *mbCategory_;
-    s += '|';
-    if (caseColumns && mbCostCentre_) s += *mbCostCentre_;
-    s += '|';
-    if (caseColumns && mbCanton_) s += *mbCanton_;
-    s += '|';
-    if (textFlag == 1 && msg) s += msg->text;
-    s += '|';
+    put(category, categoryLength);
+    *out++ = '|';
+    put(costCentre, costCentreLength);
+    *out++ = '|';
+    put(canton, cantonLength);
+    *out++ = '|';
+    put(text, textLength);
+    *out++ = '|';
     if (extended) {
-        s += supplementaryText_;
-        s += '|';
+        put(supplementaryText_, supplementLength);
+        *out++ = '|';
         supplementaryText_[0] = '\0';
     }
-    s += '\n';
-    log_.Append(s);
+    *out = '\n';
 }
 
 void MessageHandler::Reset() {

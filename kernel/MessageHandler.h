@@ -98,7 +98,6 @@ private:
     RunTotals totals_;
     int caseCounts_[kCaseRows][kGroupCount] = {};
     tBuffer log_;
-    std::string lineScratch_;
     char caseText_[kCaseTextSize] = "";
     char supplementaryText_[kCaseTextSize] = "";
     const char* const* mxInstitution_ = nullptr;
