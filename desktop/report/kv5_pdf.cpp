@@ -241,21 +241,17 @@ void TPdfReport::Table(QTextTable* table, bool shadeOdd) {
     // Columns: the first one as wide as its texts need, the others one by one on the grid.
     const double avail = geo_->right - kLeft;
     const int positions = std::min(kGridPositions, int(avail / kGridStep));
-    QList<double> xs(cols), widths(cols);
+    QList<double> xs(cols);
     double need = 0;
     for (int r = 0; r < rows; ++r) need = std::max(need, TextWidth(text[r][0], true) + 4);
     const int free = positions - (cols - 1);
     if (free >= 1) {
         const int first = std::clamp(int(std::ceil(need / kGridStep)), 1, free);
-        for (int c = 0; c < cols; ++c) {
-            xs[c] = c == 0 ? kLeft : kLeft + (first + c - 1) * kGridStep;
-            widths[c] = (c == 0 ? first * kGridStep : kGridStep) - 2;
-        }
+        for (int c = 0; c < cols; ++c) xs[c] = c == 0 ? kLeft : kLeft + (first + c - 1) * kGridStep;
     } else {
         const double step = avail / cols;
-        for (int c = 0; c < cols; ++c) xs[c] = kLeft + c * step, widths[c] = step - 2;
+        for (int c = 0; c < cols; ++c) xs[c] = kLeft + c * step;
     }
-    widths[cols - 1] = geo_->right - xs[cols - 1];
 
     auto drawRow = [&](int r) {
         if (title[r])
@@ -263,19 +259,27 @@ void TPdfReport::Table(QTextTable* table, bool shadeOdd) {
         else if (shadeOdd && r % 2 == 1)
             Bar(in_.oddBg);
         const QColor colour = textColour_;
-        for (int c = 0; c < cols - 1; ++c) {
+        // A text runs on over the empty cells after it; the row's last text keeps its whole
+        // text on as many lines as it needs.
+        QList<int> filled;
+        for (int c = 0; c < cols; ++c)
+            if (!text[r][c].isEmpty()) filled << c;
+        for (int k = 0; k < filled.size(); ++k) {
+            const int c = filled[k];
+            const bool bold = title[r] || c == 0;
             textColour_ = colour;
-            if (!text[r][c].isEmpty()) TextAtX(xs[c], text[r][c], title[r] || c == 0, widths[c]);
+            if (k + 1 < filled.size()) {
+                TextAtX(xs[c], text[r][c], bold, xs[filled[k + 1]] - xs[c] - 2);
+                continue;
+            }
+            const double width = geo_->right - xs[c];
+            if (TextWidth(text[r][c], bold) > width) {
+                Paragraph(xs[c], text[r][c], bold, width);
+                return;
+            }
+            TextAtX(xs[c], text[r][c], bold);
         }
-        textColour_ = colour;
-        // The last column keeps its whole text on as many lines as it needs.
-        const QString last = text[r][cols - 1];
-        if (TextWidth(last, title[r]) <= widths[cols - 1]) {
-            if (!last.isEmpty()) TextAtX(xs[cols - 1], last, title[r] || cols == 1);
-            NewLine();
-        } else {
-            Paragraph(xs[cols - 1], last, title[r] || cols == 1, widths[cols - 1]);
-        }
+        NewLine();
     };
     const int head = title[0] ? 0 : -1;
     auto previousHook = pageHook_;
