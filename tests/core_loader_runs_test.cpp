@@ -1,6 +1,9 @@
 // The loader splits runs of empty fields eight at a time: every field must still land in its slot,
 // at every position of a run, at the end of the data with or without the last line end, at the
-// record's field limit, and the separator count must stay exact.
+// record's field limit, and the separator count must stay exact. A record's line for the
+// corrected file is rebuilt from its split text when nothing was corrected: it must be the same
+// as the fields joined one by one.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,39 @@ TEST_F(LoaderRuns, AutomaticCantonalLineKeepsItsSlotsAndCountsAllFields) {
         const kv::RecordMK& mk = *ds->MK();
         EXPECT_EQ(mk.sepCount, count);
         for (int i = 0; i < count && i < mk.SlotCount(); ++i) EXPECT_EQ(mk.F(i), fields[static_cast<std::size_t>(i)]) << i;
+    }
+}
+
+// The corrected line of a record: fields 0 to the record's field count - 1, each followed by "|",
+// whether the line comes back from its split text or field by field after a correction; text after
+// the last separator and fields beyond the record's slots are not part of it.
+TEST_F(LoaderRuns, CorrectedLineIsTheFieldsEachFollowedByASeparator) {
+    struct Case {
+        const char* name;
+        int count;
+        const char* tail;
+        bool correct;
+    };
+    const Case cases[] = {
+        {"uncorrected", 45, "", false},
+        {"uncorrected, text after the last separator", 25, "tail", false},
+        {"uncorrected, more fields than slots", 64, "", false},
+        {"corrected", 45, "", true},
+        {"corrected, more fields than slots", 64, "x", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> fields = RunsOfEmptyFields("MK", c.count, static_cast<unsigned>(c.count) + 7);
+        fields[1] = "BE";
+        auto ds = Check(kHead + Join(fields) + c.tail + "\r\n");
+        ASSERT_EQ(kv::GetStatus(), kv::kStatusOk) << kv::GetStatusText();
+        kv::RecordMK& mk = *ds->MK();
+        if (c.correct) {
+            mk.SetField(2, "new");
+            fields[2] = "new";
+        }
+        fields.resize(static_cast<std::size_t>(std::min(c.count, mk.SlotCount())));
+        EXPECT_EQ(std::string(mk.BuildLine()), Join(fields));
     }
 }
 
