@@ -121,7 +121,7 @@ TEST(ParseDate, DayNumbersAreConsecutiveOverTheWholeRange) {
     EXPECT_EQ(Parse("18010101").dayNumber, 365);
     const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     int expected = 365;
-    char text[16];
+    char text[40];
     for (int year = 1801; year <= 2099; ++year) {
         bool leap = year % 4 == 0 && year != 1900;
         for (int month = 1; month <= 12; ++month) {

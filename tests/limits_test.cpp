@@ -147,3 +147,28 @@ TEST(Limits, FilesBeyondFourGiBAreReadAtTheirTrueOffsets) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Limits, RebuiltLinesLongerThan16384BytesAreWrittenWhole) {
+    TempDir dir;
+    kv::ResetStatus();
+    kvtest::WriteMinimalRelease(dir.folder());
+    std::vector<std::string> md(696, std::string(30, 'x'));
+    md[0] = "MD";
+    std::string mdLine = kvtest::Line(md);  // about 21,500 bytes
+    kvtest::WriteFile(dir.file("d.dat"), Crlf({MXLine(), MBLine({}), MBLine({{5, "A"}, {8, "1"}}), mdLine}));
+    kv::Datasource ds(kv::kCommandLineProfile, dir.folder().c_str(), dir.file("d.dat").c_str(), 'd', 1, 1);
+    ASSERT_EQ(ds.LoadParameters(0), 1);
+    ds.TestAll();
+    EXPECT_EQ(kv::GetStatus(), kv::kStatusOk);
+    std::string corrected = kvtest::ReadFile(dir.file("d_corr.dat"));
+    // The MD line comes back with every field; a correction may have replaced some values.
+    std::size_t at = corrected.find("\r\nMD|");
+    ASSERT_NE(at, std::string::npos);
+    std::string rebuilt = corrected.substr(at + 2, corrected.find("\r\n", at + 2) - at - 2);
+    EXPECT_GT(rebuilt.size(), 16384u);
+    EXPECT_EQ(kvtest::SplitFields(rebuilt).size(), 697u);  // 696 fields, each followed by "|"
+}
+
+}  // namespace

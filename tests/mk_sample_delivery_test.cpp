@@ -48,7 +48,7 @@ DeliveryFile SampleDelivery(int variant, std::vector<int>* findings = nullptr) {
     std::vector<int> lines;
     int patient = 0;
     auto addCase = [&](Fields mb) {
-        char key[17];
+        char key[32];
         std::snprintf(key, sizeof key, "1A2B3C4D5E6F%04d", ++patient);
         mb.push_back({4, key});
         return file.Add(kvtest::With(kvtest::DefaultCase(), mb));
