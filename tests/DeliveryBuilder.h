@@ -62,8 +62,9 @@ DataLine LeadingLine(int mbFields = 90);
 // field 19 "2", field 23 "M500"), admitted 2016-03-01 08h, discharged 2016-03-10 10h, born
 // 1970-03-15 (age 45), one diagnosis and one treatment. It raises no error, warning, hint or
 // structure message in either profile; as every category-A case it raises the statistics
-// messages 128, 134 and 135. (An inpatient case, field 19 "3", needs a patient-group line from
-// delivery year 2014 on, and a semi-inpatient case outside psychiatry in Bern is an error.)
+// messages 128, 134 and 135, and the listing messages of its codes 3225, 3226, 3277 and 3582.
+// (An inpatient case, field 19 "3", needs a patient-group line from delivery year 2014 on, and
+// a semi-inpatient case outside psychiatry in Bern is an error.)
 DataLine DefaultCase(int mbFields = 90);
 
 // Positions that differ between the MB layouts.

@@ -118,7 +118,9 @@ TEST_F(Korvan5Run, CompletedRunWritesLogListAndSummary) {
               "2|M462|C|1|2|12345678||||text 462|\n2|M465|C|1|2|12345678||||text 465|\n"
               "2|M466|C|1|2|12345678||||text 466|\n"
               "3|M128|C|1|3|12345678|A|M500|BE|text 128|\n3|M134|C|1|3|12345678|A|M500|BE|text 134|\n"
-              "3|M135|C|1|3|12345678|A|M500|BE|text 135|\n");
+              "3|M135|C|1|3|12345678|A|M500|BE|text 135|\n"
+              "3|M3225|C|1|3|12345678|A|M500|BE|text 3225|\n3|M3226|C|1|3|12345678|A|M500|BE|text 3226|\n"
+              "3|M3277|C|1|3|12345678|A|M500|BE|text 3277|\n3|M3582|C|1|3|12345678|A|M500|BE|text 3582|\n");
     EXPECT_EQ(kvtest::ReadFile(dir.file("d.stat")), "type\tcount\tgmsg\tmsg\ttext\nE\t1\tM1\tM1\ttext 1\n");
     const std::string stars(43, '*');
     EXPECT_EQ(r.output.rfind("INFO\t" + stars + "\nINFO\t" + stars + "\nINFO\tKorvan, Version 5.0.8.2 x64, 11.06.2016\n"
@@ -127,8 +129,8 @@ TEST_F(Korvan5Run, CompletedRunWritesLogListAndSummary) {
               0u);
     for (const char* line : {"\nINFO\tTime: Loading Param took ", "\nINFO\tTime: Loading Data took ", "\nINFO\tTesting took ",
                              "\nINFO\tStatistic took ", "\nINFO\tTotal time ", "\nINFO\tErrorCount:1\n",
-                             "\nINFO\tWarningCount:0\n", "\nINFO\tHintCount:0\n", "\nINFO\tControlCount:6\n",
-                             "\nINFO\tStructCount:0\n", "\nINFO\tMessageCount:7\n"})
+                             "\nINFO\tWarningCount:0\n", "\nINFO\tHintCount:0\n", "\nINFO\tControlCount:10\n",
+                             "\nINFO\tStructCount:0\n", "\nINFO\tMessageCount:11\n"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line;
     EXPECT_EQ(r.output.substr(r.output.size() - 8), "INFO\t\n\n\n");  // the last INFO line is two newlines
     EXPECT_FALSE(std::filesystem::exists(dir.file("d_corr.dat")));

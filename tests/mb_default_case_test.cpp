@@ -21,8 +21,9 @@ TEST(DefaultDelivery, RaisesNoFindingInEitherProfileAndEitherLayout) {
             EXPECT_EQ(r.Findings(2), Numbers{});
             EXPECT_EQ(r.Findings(first.number), Numbers{});
             EXPECT_EQ(r.Findings(second.number), Numbers{});
-            // A category-A case always raises its statistics messages.
-            EXPECT_EQ(r.Numbers(first.number), (Numbers{128, 134, 135}));
+            // A category-A case always raises its statistics messages, and the listing messages of
+            // its main diagnosis (3225, 3226 + 0) and main treatment (3277 + 0, 3582).
+            EXPECT_EQ(r.Numbers(first.number), (Numbers{128, 134, 135, 3225, 3226, 3277, 3582}));
             EXPECT_EQ(r.totals.errorCount + r.totals.warningCount + r.totals.hintCount + r.totals.structCount, 0);
         }
     }
