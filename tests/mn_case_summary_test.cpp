@@ -17,9 +17,10 @@ constexpr int kCaseLine = 3;
 
 // A delivery of 2013 (no patient-group line needed yet) with an inpatient newborn case whose
 // MB line finds nothing, an MN line that finds only what mn asks for, and optional MP and MK
-// lines.
+// lines. The newborn is admitted the day after its birth (one admitted on its birth day needs a
+// birth in the hospital or a Z38 code, message 470).
 const Fields kHeader2013 = {{3, "20140115"}, {5, "20130101"}, {6, "20131231"}};
-const Fields kNewbornCase2013 = {{6, "1"},           {11, "20130301"}, {12, "0"},  {15, "2013030108"},
+const Fields kNewbornCase2013 = {{6, "1"},           {11, "20130228"}, {12, "0"},  {15, "2013030108"},
                                  {25, "2013031010"}, {60, "2013030110"}, {19, "3"}, {23, "M300"}};
 const Fields kValidMN = {{1, "830"}, {3, "1"},      {4, "1"},    {5, "1"},    {6, "3400"}, {7, "50"},
                          {8, "0"},   {9, "0"},      {10, "198503"}, {11, "395"}, {12, "395"}, {13, "1"},
