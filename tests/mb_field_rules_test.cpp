@@ -16,11 +16,12 @@ Numbers WithStats(Numbers findings) {
     return findings;
 }
 
-// The case summary and case-structure messages of the library's case finish are tested apart.
+// The case summary and case-structure messages of the library's case finish and the code rules
+// (467 to 3782) are tested apart.
 Numbers CaseRules(const CheckResult& r, int line) {
     Numbers out;
     for (int n : r.Numbers(line))
-        if (n < 448 || n > 456) out.push_back(n);
+        if ((n < 448 || n > 456) && (n < 467 || n > 3782)) out.push_back(n);
     return out;
 }
 

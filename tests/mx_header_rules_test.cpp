@@ -160,12 +160,13 @@ TEST(MXHeader, DeliveryYearComesFromThePeriodStart) {
         EXPECT_EQ(has72, std::string(start) == "20150101") << start;
         EXPECT_EQ(r.Findings(c.number).front(), 63);
     }
-    // An empty period start gives year 0: no rule of a later year applies.
+    // An empty period start gives year 0: no rule of a later year applies, but the rule of the
+    // years before 2009 on non-surgical treatments (2825 + 0) does.
     DeliveryFile file;
     file.Header().Set(5, "");
     DataLine& c = file.AddCase({{2, ""}, {19, "3"}});
     CheckResult r = RunCheck(file);
-    EXPECT_EQ(r.Findings(c.number), Numbers{});
+    EXPECT_EQ(r.Findings(c.number), Numbers{2825});
 }
 
 }  // namespace
