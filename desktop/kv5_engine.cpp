@@ -1,0 +1,91 @@
+#include "kv5_engine.h"
+
+#include <QFile>
+
+#include "kv5_global.h"
+
+QString TEngine::LibraryPath(const QString& programFolder) { return programFolder + "/libkv5.so"; }
+
+bool TEngine::Load(const QString& programFolder) {
+    Unload();
+    lib_.setFileName(LibraryPath(programFolder));
+    if (!lib_.load()) return false;
+    create_ = reinterpret_cast<TKV_Create>(lib_.resolve("KV_Create"));
+    testFile_ = reinterpret_cast<TKV_TestFile>(lib_.resolve("KV_TestFile"));
+    command_ = reinterpret_cast<TKV_Command>(lib_.resolve("KV_Command"));
+    getFileMsgList_ = reinterpret_cast<TKV_GetFileMsgList>(lib_.resolve("KV_GetFileMsgList"));
+    getFileMsgData_ = reinterpret_cast<TKV_GetFileMsgData>(lib_.resolve("KV_GetFileMsgData"));
+    getMsgHKSTCount_ = reinterpret_cast<TKV_GetMsgHKSTCount>(lib_.resolve("KV_GetMsgHKSTCount"));
+    getMBCount_ = reinterpret_cast<TKV_GetMBCount>(lib_.resolve("KV_GetMBCount"));
+    lookupField_ = reinterpret_cast<TKV_LookupField>(lib_.resolve("KV_LookupField"));
+    destroy_ = reinterpret_cast<TKV_Destroy>(lib_.resolve("KV_Destroy"));
+    return true;
+}
+
+void TEngine::Unload() {
+    if (lib_.isLoaded()) lib_.unload();
+    create_ = nullptr;
+    testFile_ = nullptr;
+    command_ = nullptr;
+    getFileMsgList_ = nullptr;
+    getFileMsgData_ = nullptr;
+    getMsgHKSTCount_ = nullptr;
+    getMBCount_ = nullptr;
+    lookupField_ = nullptr;
+    destroy_ = nullptr;
+}
+
+// Paths cross as the file system's bytes, every other text as Windows-1252.
+bool TEngine::TestFile(const QString& dataPath, char language, int mkVariant, int correction,
+                       QString* failure) {
+    const char* result = nullptr;
+    if (!testFile_) {
+        *failure = kv5::Tr("Unbekannter KorVan 5 DLL-Fehler!", "Erreur inconnue KorVan 5 DLL!");
+        return false;
+    }
+    try {
+        result = testFile_(QFile::encodeName(dataPath).constData(), language, mkVariant, correction);
+    } catch (...) {
+        *failure = kv5::Tr("Unbekannter KorVan 5 DLL-Fehler!", "Erreur inconnue KorVan 5 DLL!");
+        return false;
+    }
+    if (!result) return true;
+    *failure = kv5::FromCp1252(result);
+    return false;
+}
+
+void TEngine::GetFileMsgList(const QString& path, const QString& letters) {
+    if (getFileMsgList_)
+        getFileMsgList_(QFile::encodeName(path).constData(), kv5::ToCp1252(letters).constData());
+}
+
+QVector<int> TEngine::GetFileMsgData(const QString& key) {
+    if (!getFileMsgData_) return {};
+    const QByteArray k = kv5::ToCp1252(key);
+    // The count first: a message can be raised more often than the file has lines.
+    const int count = getFileMsgData_(nullptr, k.constData());
+    if (count <= 0) return {};
+    std::vector<int32_t> lines(size_t(count), 0);
+    const int written = getFileMsgData_(lines.data(), k.constData());
+    QVector<int> out;
+    out.reserve(count);
+    for (int i = 0; i < qMin(count, written); ++i) out.append(lines[size_t(i)]);
+    return out;
+}
+
+int TEngine::GetMsgHKSTCount(int costCentre, const QString& key) {
+    if (!getMsgHKSTCount_ || costCentre < 0 || costCentre > 15) return 0;
+    return getMsgHKSTCount_(costCentre, kv5::ToCp1252(key).constData());
+}
+
+int TEngine::GetMBCount(int row, int column) {
+    if (!getMBCount_ || row < 0 || row > 4 || column < 0 || column > 15) return 0;
+    return getMBCount_(row, column);
+}
+
+QString TEngine::LookupField(int table, const QString& key, int column) {
+    if (!lookupField_) return "# ung\u00fcltiger Wert";
+    return kv5::FromCp1252(lookupField_(table, kv5::ToCp1252(key).constData(), column));
+}
+
+int TEngine::Command(int code) { return command_ ? command_(code, 0) : 0; }

@@ -1,0 +1,845 @@
+#include "kv5_main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "kv5_about.h"
+#include "kv5_global.h"
+#include "kv5_grid.h"
+#include "kv5_help.h"
+#include "kv5_helpframe.h"
+
+using kv5::Tr;
+using kv5::Tx;
+
+namespace {
+// Help topics of the tabs.
+const char* const kTabTopics[6] = {"r_ueber.html", "r_indik.html", "r_meldu.html",
+                                   "r_liste.html", "r_recor.html", "r_codie.html"};
+// Text ids of the tab captions.
+const int kTabTexts[6] = {46, 47, 48, 49, 50, 51};
+// How long the window waits for the statistics file of a check.
+const int kStatisticsWaitMs = 10000;
+
+QString PageText(const QStringList& lines) { return lines.join('\n'); }
+
+QToolButton* FilterButton(const QString& text, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setCheckable(true);
+    b->setAutoRaise(false);
+    b->setMinimumWidth(34);
+    return b;
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TStartOptions TStartOptions::Parse(const QStringList& args) {
+    TStartOptions o;
+    for (const QString& a : args) {
+        if (a.startsWith("-pdf=")) {
+            o.pdf = true;
+            const QString letters = a.mid(5);
+            for (int i = 0; i < 5; ++i) o.pdfParts[i] = letters.contains(QChar('1' + i));
+            // The last filter present in the order H, W, E, EW, EWH wins.
+            for (const char* f : {"H", "W", "E", "EW", "EWH"})
+                if (letters.contains(QLatin1String(f))) o.pdfFilter = f;
+        } else if (a.startsWith("-quit")) {
+            o.quit = true;
+        } else if (a == "-autocorr") {
+            o.autocorr = true;
+        } else if (a.startsWith("-outfile=")) {
+            o.outFile = a.mid(9);
+        } else if (!a.contains('=')) {
+            o.dataFile = a;
+        }
+    }
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TMainForm::TMainForm(const QStringList& args, QWidget* parent) : QMainWindow(parent) {
+    iniPath_ = kv5::ProgramFile("kv5.ini");
+    settings_.Read(iniPath_);
+    kv5::SetLanguage(settings_.LanguageChar());
+    options_ = TStartOptions::Parse(args);
+    // Paths of the command line are relative to the folder the program was started in; the
+    // check makes the program folder the current one.
+    if (!options_.dataFile.isEmpty()) options_.dataFile = QFileInfo(options_.dataFile).absoluteFilePath();
+    if (!options_.outFile.isEmpty()) options_.outFile = QFileInfo(options_.outFile).absoluteFilePath();
+    corrMode_ = settings_.autocorr == 1 || options_.autocorr ? 1 : 0;
+
+    BuildWindow();
+    BuildMenus();
+    SetCaptions();
+    SetTitle();
+
+    HelpFrame->LoadTopic(HelpFolder() + "/register/r_ueber.html");
+    const QString intro = HelpFolder() + "/register/intro.html";
+    if (QFileInfo::exists(intro)) OverviewViewer->setSource(QUrl::fromLocalFile(intro));
+    domains_.Load(kv5::ProgramFile("kv5_dom.txt"));
+    ShowHelpFrame(true);
+    pictures_.insert("E", QPixmap(kv5::ProgramFile("err.bmp")));
+    pictures_.insert("W", QPixmap(kv5::ProgramFile("warn.bmp")));
+    pictures_.insert("H", QPixmap(kv5::ProgramFile("hint.bmp")));
+    RecErrGrid->Model()->SetPictures(&pictures_);
+    sites_ = LoadSiteList(kv5::ProgramFile("site.ix5"));
+
+    // Top left, half the work area wide and full height, then maximised.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        setGeometry(area.left(), area.top(), area.width() / 2, area.height());
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TMainForm::~TMainForm() {
+    if (testDone_) Cleanup();
+}
+
+void TMainForm::BuildWindow() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    // Top panel: open, exit, PDF, settings, help, show/hide help frame.
+    auto* top = new QHBoxLayout;
+    auto tool = [&](QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(central);
+        b->setIcon(style()->standardIcon(icon));
+        b->setAutoRaise(true);
+        top->addWidget(b);
+        return b;
+    };
+    btnOpen_ = tool(QStyle::SP_DialogOpenButton);
+    btnExit_ = tool(QStyle::SP_DialogCloseButton);
+    btnPdf_ = tool(QStyle::SP_FileDialogDetailedView);
+    btnPdf_->setText("PDF");
+    btnSettings_ = tool(QStyle::SP_FileDialogListView);
+    btnHelp_ = tool(QStyle::SP_DialogHelpButton);
+    btnShowHelp_ = tool(QStyle::SP_ArrowLeft);
+    btnHideHelp_ = tool(QStyle::SP_ArrowRight);
+    top->addStretch();
+    layout->addLayout(top);
+    connect(btnOpen_, &QToolButton::clicked, this, &TMainForm::FileOpenClick);
+    connect(btnExit_, &QToolButton::clicked, this, &QWidget::close);
+    connect(btnPdf_, &QToolButton::clicked, this, &TMainForm::PdfClick);
+    connect(btnSettings_, &QToolButton::clicked, this, &TMainForm::SettingsClick);
+    connect(btnHelp_, &QToolButton::clicked, this, &TMainForm::HelpClick);
+    connect(btnShowHelp_, &QToolButton::clicked, this, [this] { ShowHelpFrame(true); });
+    connect(btnHideHelp_, &QToolButton::clicked, this, [this] { ShowHelpFrame(false); });
+
+    Splitter = new QSplitter(Qt::Horizontal, central);
+    Splitter->setHandleWidth(5);
+    PageControl = new QTabWidget(Splitter);
+    HelpFrame = new THelpFrame(Splitter);
+    Splitter->addWidget(PageControl);
+    Splitter->addWidget(HelpFrame);
+    Splitter->setStretchFactor(0, 4);
+    Splitter->setStretchFactor(1, 1);
+    layout->addWidget(Splitter, 1);
+
+    const QString bg = kv5::WinColor(settings_.colors.bg).name();
+    auto viewer = [&](QWidget* parent) {
+        auto* v = new QTextBrowser(parent);
+        v->setOpenLinks(false);
+        v->setStyleSheet("QTextBrowser { background-color: " + bg + "; }");
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        return v;
+    };
+    OverviewViewer = viewer(PageControl);
+    IndicatorViewer = viewer(PageControl);
+    CodingViewer = viewer(PageControl);
+    PageControl->addTab(OverviewViewer, QString());
+    PageControl->addTab(IndicatorViewer, QString());
+    PageControl->addTab(BuildMessagesTab(), QString());
+    PageControl->addTab(BuildRecListTab(), QString());
+    RecordViewer = viewer(nullptr);
+    DetailViewer = viewer(nullptr);
+    PageControl->addTab(BuildRecordTab(), QString());
+    PageControl->addTab(CodingViewer, QString());
+
+    // "Browser..." on the saved pages.
+    const QList<QPair<QTextBrowser*, int>> pages = {
+        {OverviewViewer, 32}, {IndicatorViewer, 33}, {RecordViewer, 31}, {CodingViewer, 35}};
+    for (const auto& [view, textId] : pages) {
+        const int id = textId;
+        connect(view, &QWidget::customContextMenuRequested, this, [this, view, id](const QPoint& pos) {
+            QMenu menu;
+            QAction* browse = menu.addAction("Browser...");
+            browse->setEnabled(testDone_);
+            if (menu.exec(view->mapToGlobal(pos)) == browse)
+                OpenWith(settings_.browser, htmlFolder_ + baseName_ + Tx(id));
+        });
+    }
+    connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageChange);
+
+    setCentralWidget(central);
+    status_ = new QLabel(this);
+    statusBar()->addWidget(status_, 1);
+}
+
+QWidget* TMainForm::BuildMessagesTab() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* panel = new QHBoxLayout;
+    MsgFilterTitle = new QLabel(page);
+    panel->addWidget(MsgFilterTitle);
+    auto* group = new QButtonGroup(page);
+    group->setExclusive(true);
+    const char* const captions[6] = {"E", "W", "H", "EW", "EWH", "C"};
+    for (int i = 0; i < 6; ++i) {
+        MsgFilterButtons[i] = FilterButton(captions[i], page);
+        group->addButton(MsgFilterButtons[i], i);
+        panel->addWidget(MsgFilterButtons[i]);
+    }
+    MsgFilterButtons[mfCorrections]->setVisible(corrMode_ != 0 || settings_.autocorr == 1);
+    MsgFilterButtons[mfErrorsWarnings]->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        msgFilterChosen_ = true;
+        SetMsgFilter(TMsgFilter(id));
+    });
+    MsgFilterText = new QLabel(page);
+    panel->addWidget(MsgFilterText, 1);
+    layout->addLayout(panel);
+
+    MsgGrid = new TKvGrid(&settings_.colors, true, page);
+    MsgGrid->Delegate()->boldColumns = {1, 3};
+    MsgGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copy = new QAction(Tr("Kopieren", "Copier"), MsgGrid);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, MsgGrid, &TKvGrid::CopyToClipboard);
+    MsgGrid->addAction(copy);
+    connect(MsgGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) { ChooseMessage(i.row()); });
+    MsgGrid->viewport()->installEventFilter(this);
+    layout->addWidget(MsgGrid, 1);
+    return page;
+}
+
+QWidget* TMainForm::BuildRecListTab() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* panel = new QHBoxLayout;
+    RecFilterTitle = new QLabel(page);
+    panel->addWidget(RecFilterTitle);
+    auto* group = new QButtonGroup(page);
+    group->setExclusive(true);
+    const char* const captions[7] = {"*", "E", "W", "H", "EW", "EWH", "M"};
+    for (int i = 0; i < 7; ++i) {
+        RecFilterButtons[i] = FilterButton(captions[i], page);
+        group->addButton(RecFilterButtons[i], i);
+        panel->addWidget(RecFilterButtons[i]);
+    }
+    RecFilterButtons[rfErrorsWarnings]->setChecked(true);
+    RecFilterButtons[rfMessage]->setEnabled(false);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        recFilterChosen_ = true;
+        SetRecFilter(TRecFilter(id));
+    });
+    RecFilterText = new QLabel(page);
+    panel->addWidget(RecFilterText, 1);
+    RecCount = new QLabel(page);
+    panel->addWidget(RecCount);
+    layout->addLayout(panel);
+
+    RecGrid = new TKvGrid(&settings_.colors, true, page);
+    RecGrid->Delegate()->boldColumns = {0};
+    RecGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* copy = new QAction(Tr("Kopieren", "Copier"), RecGrid);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, RecGrid, &TKvGrid::CopyToClipboard);
+    RecGrid->addAction(copy);
+    connect(RecGrid, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        ShowRecordOfRow(i.row());
+        PageControl->setCurrentIndex(tabRecord);
+    });
+    layout->addWidget(RecGrid, 1);
+    return page;
+}
+
+QWidget* TMainForm::BuildRecordTab() {
+    auto* page = new QWidget;
+    auto* layout = new QHBoxLayout(page);
+    auto* split = new QSplitter(Qt::Horizontal, page);
+    RecordViewer->setParent(split);
+    split->addWidget(RecordViewer);
+    auto* right = new QWidget(split);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    btnRecPdf_ = new QToolButton(right);
+    btnRecPdf_->setText("pdf");
+    connect(btnRecPdf_, &QToolButton::clicked, this, &TMainForm::PdfClick);
+    rightLayout->addWidget(btnRecPdf_, 0, Qt::AlignLeft);
+    RecErrGrid = new TKvGrid(&settings_.colors, false, right);
+    RecErrGrid->Delegate()->pictureColumn = 0;
+    connect(RecErrGrid, &QTableView::clicked, this, &TMainForm::RecErrGridClick);
+    rightLayout->addWidget(RecErrGrid, 1);
+    DetailViewer->setParent(right);
+    rightLayout->addWidget(DetailViewer, 1);
+    split->addWidget(right);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    layout->addWidget(split);
+    return page;
+}
+
+void TMainForm::BuildMenus() {
+    menuFile_ = menuBar()->addMenu(QString());
+    actOpen_ = menuFile_->addAction(QString(), this, &TMainForm::FileOpenClick);
+    actOpen_->setShortcut(Qt::Key_F3);
+    actExit_ = menuFile_->addAction(QString(), this, &QWidget::close);
+    menuExtra_ = menuBar()->addMenu(QString());
+    actEditor_ = menuExtra_->addAction(QString(), this, &TMainForm::EditorClick);
+    actSettings_ = menuExtra_->addAction(QString(), this, &TMainForm::SettingsClick);
+    menuHelp_ = menuBar()->addMenu(QString());
+    actHelp_ = menuHelp_->addAction(QString(), this, &TMainForm::HelpClick);
+    actHelp_->setShortcut(Qt::Key_F1);
+    actConcept_ = menuHelp_->addAction(QString(), this, &TMainForm::ConceptClick);
+    actFaq_ = menuHelp_->addAction("FAQ", this, &TMainForm::FaqClick);
+    actAbout_ = menuHelp_->addAction(QString(), this, &TMainForm::AboutClick);
+}
+
+void TMainForm::SetCaptions() {
+    for (int i = 0; i < 6; ++i) PageControl->setTabText(i, "&" + Tx(kTabTexts[i]));
+    menuFile_->setTitle(Tr("&Datei", "&Fichier"));
+    menuExtra_->setTitle(Tr("&Extras", "&Outils"));
+    menuHelp_->setTitle(Tr("&Hilfe", "&Aide"));
+    actOpen_->setText(Tr("Öffnen...", "Ouvrir..."));
+    actExit_->setText(Tr("&Beenden", "&Quitter"));
+    actEditor_->setText(Tr("E&ditor", "&Editeur"));
+    actSettings_->setText(Tr("&Einstellungen", "&Options"));
+    actHelp_->setText(Tr("&Hilfe", "&Aide"));
+    actConcept_->setText(Tx(66));
+    actAbout_->setText(Tr("&Info...", "&Infos..."));
+    auto hint = [](const QString& caption) { return QString(caption).remove('&'); };
+    btnOpen_->setToolTip(hint(actOpen_->text()));
+    btnExit_->setToolTip(hint(actExit_->text()));
+    btnPdf_->setToolTip("PDF");
+    btnSettings_->setToolTip(hint(actSettings_->text()));
+    btnHelp_->setToolTip(hint(actHelp_->text()));
+    btnShowHelp_->setToolTip(hint(actHelp_->text()));
+    btnHideHelp_->setToolTip(hint(actHelp_->text()));
+    MsgFilterTitle->setText(Tr("Meldungsfilter", "Filtre des messages"));
+    RecFilterTitle->setText(Tr("Datensatzfilter", "Filtre des enregistrements"));
+    const char* const msgHints[6][2] = {
+        {"Fehler anzeigen", "Afficher les erreurs"},
+        {"Warnungen anzeigen", "Afficher les avertissements"},
+        {"Hinweise anzeigen", "Afficher les indications"},
+        {"Fehler und Warnungen anzeigen", "Afficher les erreurs et les avertissements"},
+        {"Fehler, Warnungen und Hinweise anzeigen",
+         "Afficher les erreurs, les avertissements et les indications"},
+        {"Datensätze mit Korrekturen anzeigen", "Afficher les enregistrements avec des corrections"}};
+    for (int i = 0; i < 6; ++i) MsgFilterButtons[i]->setToolTip(Tr(msgHints[i][0], msgHints[i][1]));
+    const char* const recHints[7][2] = {
+        {"Alle Datensätze anzeigen", "Afficher tous les enregistrements"},
+        {"Datensätze mit Fehlern anzeigen", "Afficher les enregistrements avec erreurs"},
+        {"Datensätze mit Warnungen anzeigen", "Afficher les enregistrements avec avertissements"},
+        {"Datensätze mit Hinweisen anzeigen", "Afficher les enregistrements avec indications"},
+        {"Datensätze mit Fehlern und Warnungen anzeigen",
+         "Afficher les enregistrements avec erreurs et avertissements"},
+        {"Datensätze mit Fehlern, Warnungen und Hinweisen anzeigen",
+         "Afficher les enregistrements avec erreurs, avertissements et indications"},
+        {"Datensätze des Meldungsfilters anzeigen", "Afficher les enregistrements du filtre de messages"}};
+    for (int i = 0; i < 7; ++i) RecFilterButtons[i]->setToolTip(Tr(recHints[i][0], recHints[i][1]));
+    MsgFilterText->setText(MsgFilterLabel(msgFilter_));
+    RecFilterText->setText(Tx(RecFilterTextId(recFilter_)) +
+                           (recFilter_ == rfMessage ? chosenNumber_ + " " + chosenText_ : QString()));
+    if (testDone_) {
+        BuildMsgList();
+        BuildRecList();
+    }
+}
+
+void TMainForm::SetTitle() {
+    QString title = settings_.EditionTitle(corrMode_ != 0);
+    if (testDone_) title += "  : " + QFileInfo(dataPath_).fileName();
+    setWindowTitle(title);
+}
+
+void TMainForm::SetStatus(const QString& text) {
+    status_->setText(text);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+QString TMainForm::StatusText() const { return status_->text(); }
+
+void TMainForm::ShowHelpFrame(bool show) {
+    const int total = Splitter->width() > 0 ? Splitter->width() : width();
+    const int help = show ? total / 5 : 0;
+    Splitter->setSizes({total - help, help});
+    btnShowHelp_->setVisible(!show);
+    btnHideHelp_->setVisible(show);
+}
+
+void TMainForm::LoadHelpTopic(int tab) {
+    if (tab >= 0 && tab < 6) HelpFrame->LoadTopic(HelpFolder() + "/register/" + kTabTopics[tab]);
+}
+
+void TMainForm::OpenWith(const QString& program, const QString& path) {
+    if (!program.isEmpty() && QProcess::startDetached(program, {path})) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up work and the check
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!startupDone_) {
+        startupDone_ = true;
+        QTimer::singleShot(0, this, &TMainForm::RunStartupWork);
+    }
+}
+
+void TMainForm::RunStartupWork() {
+    startupDone_ = true;
+    if (options_.dataFile.isEmpty()) return;
+    TestFile(options_.dataFile);
+    if (!options_.outFile.isEmpty()) {
+        QByteArray line = QuotientText().toLatin1() + "\n";
+        kv5::WriteBytes(options_.outFile, line);
+    }
+    if (options_.quit) {
+        close();
+        QCoreApplication::quit();
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The text column of the message list takes the width the others leave.
+    if (watched == MsgGrid->viewport() && event->type() == QEvent::Resize && MsgGrid->Model()->rowCount() > 0)
+        QTimer::singleShot(0, this, &TMainForm::FitMsgColumns);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (testDone_) Cleanup();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FileOpenClick() {
+    SetStatus("0 %");
+    const QString path = QFileDialog::getOpenFileName(this, QString(), dataFolder_,
+                                                      "BFS-Dateien (*.dat);;alle Dateien (*)");
+    if (!path.isEmpty()) TestFile(path);
+}
+
+void TMainForm::TestFile(const QString& path) {
+    PageControl->setCurrentIndex(tabOverview);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (testDone_) Cleanup();
+
+    // The engine library, bound for this check.
+    if (!engine_.Load(kv5::ProgramFolder())) {
+        const QString text = TEngine::LibraryPath(kv5::ProgramFolder()) + " konnte nicht geladen werden.";
+        QApplication::restoreOverrideCursor();
+        if (QGuiApplication::platformName() == "offscreen")
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        else
+            QMessageBox::critical(this, windowTitle(), text);
+        std::exit(1);
+    }
+    RecFilterButtons[rfMessage]->setEnabled(false);
+    PageControl->setEnabled(false);
+    dataPath_ = QFileInfo(path).absoluteFilePath();
+    dataFolder_ = kv5::DataFolder(dataPath_);
+    baseName_ = kv5::BaseName(dataPath_);
+    pdfPath_ = dataFolder_ + baseName_ + ".pdf";
+    auto folder = [this](const QString& setting) {
+        if (settings_.temppathrelativtodata == "1") return dataFolder_ + setting;
+        return setting.isEmpty() ? dataFolder_ : setting;
+    };
+    tempFolder_ = folder(settings_.temppath);
+    htmlFolder_ = folder(settings_.htmlpath);
+    logFolder_ = folder(settings_.logpath);
+    for (const QString& f : {tempFolder_, htmlFolder_, logFolder_}) QDir().mkpath(f);
+
+    const TPreCheck pre = PreCheckFile(dataPath_);
+    if (!pre.Passed()) {
+        OverviewViewer->setHtml(PageText(FormatFailurePage(dataPath_, pre)));
+        PageControl->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+
+    bool ok = false;
+    lines_ = LoadDataLines(dataPath_, &ok);
+    layout_ = MBLayout(lines_);
+    testVars_.Load(kv5::ProgramFile("kv5_TestVars.txt"));
+    const QString schema = settings_.schema;
+    recList_.Load(kv5::ProgramFile(layout_ == 90 ? "kv5_fields_" + schema + "_c30.txt"
+                                                 : "kv5_fields_" + schema + ".txt"));
+    BuildRecListColumns();
+
+    SetStatus(Tx(55));
+    QDir::setCurrent(kv5::ProgramFolder());
+    QString failure;
+    const bool ran = engine_.TestFile(dataPath_, settings_.LanguageChar(), settings_.MkVariant(),
+                                      corrMode_, &failure);
+    if (!ran) {
+        OverviewViewer->setHtml(PageText(EngineFailurePage(dataPath_, failure)));
+        SetStatus("panic");
+        engine_.Unload();
+        lines_.clear();
+        PageControl->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    SetStatus(Tx(2));
+    SetStatus(Tx(3));
+    SetStatus(Tx(4));
+    testDone_ = true;
+
+    ShowFileHeader();
+    mxList_.ReadWaiting(kv5::EngineOutput(dataPath_, ".rep"), kStatisticsWaitMs);
+    IndicatorViewer->clear();
+
+    SetStatus(Tx(5));
+    msgFilter_ = mfErrorsWarnings;
+    MsgFilterButtons[mfErrorsWarnings]->setChecked(true);
+    BuildMsgList();
+    recFilter_ = rfErrorsWarnings;
+    RecFilterButtons[rfErrorsWarnings]->setChecked(true);
+    BuildRecList();
+    PageControl->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+}
+
+void TMainForm::Cleanup() {
+    engine_.Unload();
+    testDone_ = false;
+    MsgGrid->Model()->Clear();
+    RecGrid->Model()->Clear();
+    RecErrGrid->Model()->Clear();
+    recMessages_.clear();
+    for (const char* ext : {".msg", ".pro", ".rec", ".rlo"}) QFile::remove(kv5::WithExtension(dataPath_, ext));
+    QFile::remove(kv5::EngineOutput(dataPath_, ".rep"));
+    QFile::remove(tempFolder_ + baseName_ + ".msg");
+    lines_.clear();
+    mxList_.Clear();
+    OverviewViewer->clear();
+    RecordViewer->clear();
+    DetailViewer->clear();
+    CodingViewer->clear();
+    IndicatorViewer->clear();
+    shownRecordRow_ = -1;
+    PageControl->setCurrentIndex(tabOverview);
+    if (settings_.delhtml == "1")
+        for (int id : {32, 31, 33, 35}) QFile::remove(htmlFolder_ + baseName_ + Tx(id));
+    if (settings_.dellog == "1") QFile::remove(kv5::EngineOutput(dataPath_, ".log"));
+    SetTitle();
+}
+
+// The file header of the overview: the establishment from the BUR table, the file's date and size.
+void TMainForm::ShowFileHeader() {
+    const int header = !lines_.isEmpty() && lines_[0].startsWith("KX|") ? 1 : 0;
+    const QString bur = header < lines_.size() ? SplitRecord(lines_[header]).value(1) : QString();
+    QString name = engine_.LookupField(7, bur, 3);
+    QString commune;
+    if (!name.startsWith('#')) {
+        name += ' ' + engine_.LookupField(7, bur, 7) + ", " + engine_.LookupField(7, bur, 4) + ' ' +
+                engine_.LookupField(7, bur, 5);
+        commune = engine_.LookupField(7, bur, 10);
+    } else if (kv5::French()) {
+        name = "# donnée invalide";
+    }
+    const QFileInfo info(dataPath_);
+    QStringList page;
+    const QString css = kv5::FromCp1252(kv5::ReadBytes(kv5::ProgramFile("style.css")));
+    page << "<html><head><style>" + css + "</style></head><body>";
+    page << "<table border=0 cellspacing=0 cellpadding=2>";
+    page << "<tr><td class=tabtitbig colspan=4>" + Tx(6) + ' ' +
+                (layout_ == 90 ? "30 Codes" : "10 Codes") + "<td></tr>";
+    const QList<QPair<int, QString>> rows = {
+        {58, bur},
+        {7, info.fileName()},
+        {59, name},
+        {8, info.absolutePath()},
+        {60, commune},
+        {9, info.lastModified().toString("dd.MM.yyyy hh:mm:ss")},
+        {10, kv5::GroupDigits(info.size()) + " Bytes"}};
+    bool odd = true;
+    for (const auto& [id, value] : rows) {
+        const QString cls = odd ? "odd" : "even";
+        page << "<tr><td class=tabbold" + cls + ">" + Tx(id) + "</td><td class=tabtext" + cls + ">" +
+                    value.toHtmlEscaped() + "</td></tr>";
+        odd = !odd;
+    }
+    page << "</table></body></html>";
+    OverviewViewer->setHtml(PageText(page));
+    SetTitle();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Message list
+
+void TMainForm::SetMsgFilter(TMsgFilter filter) {
+    msgFilter_ = filter;
+    MsgFilterButtons[filter]->setChecked(true);
+    MsgFilterText->setText(MsgFilterLabel(filter));
+    if (testDone_) BuildMsgList();
+}
+
+void TMainForm::BuildMsgList() {
+    MsgFilterText->setText(MsgFilterLabel(msgFilter_));
+    const QStringList titles = {Tr("Anzahl", "Nombre"), "%", Tr("Typ", "Type"), Tr("Text", "Texte"), "Test"};
+    if (!testDone_) {
+        MsgGrid->Model()->SetRows(titles, {});
+        return;
+    }
+    const QString path = tempFolder_ + baseName_ + ".msg";
+    engine_.GetFileMsgList(path, MsgFilterLetters(msgFilter_));
+    QList<QStringList> rows;
+    for (const TMsgRow& r : ReadMsgList(path, mxList_.CaseTotal()))
+        rows.append({r.count, r.share, r.type, r.text, r.number});
+    MsgGrid->Model()->SetRows(titles, rows);
+    FitMsgColumns();
+}
+
+void TMainForm::FitMsgColumns() {
+    const QFontMetrics fm(MsgGrid->font());
+    QFont bold = MsgGrid->font();
+    bold.setBold(true);
+    const QFontMetrics fb(bold);
+    const QStringList titles = MsgGrid->Model()->Titles();
+    const int widths[4] = {fm.horizontalAdvance("999999") + 8, fb.horizontalAdvance("99.99") + 8,
+                           fb.horizontalAdvance(titles.value(2)) + 8, fm.horizontalAdvance("W999999") + 8};
+    MsgGrid->setColumnWidth(0, widths[0]);
+    MsgGrid->setColumnWidth(1, widths[1]);
+    MsgGrid->setColumnWidth(2, widths[2]);
+    MsgGrid->setColumnWidth(4, widths[3]);
+    const int rest = MsgGrid->viewport()->width() - widths[0] - widths[1] - widths[2] - widths[3] - 16;
+    MsgGrid->setColumnWidth(3, qMax(rest, 200));
+    MsgGrid->resizeRowsToContents();
+}
+
+void TMainForm::ChooseMessage(int row) {
+    if (!testDone_ || row < 0) return;
+    const QStringList cells = MsgGrid->Model()->Row(row);
+    chosenNumber_ = cells.value(4);
+    chosenText_ = cells.value(3);
+    msgFilterChosen_ = false;
+    RecFilterButtons[rfMessage]->setEnabled(true);
+    SetRecFilter(rfMessage);
+    PageControl->setCurrentIndex(tabRecList);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record list
+
+void TMainForm::BuildRecListColumns() {
+    listColumns_.clear();
+    bool ok = false;
+    for (const QString& line : kv5::ReadLines(kv5::ProgramFile("kv5list" + settings_.schema + ".txt"), &ok)) {
+        const QString name = line.trimmed();
+        if (!name.isEmpty()) listColumns_ << name;
+    }
+}
+
+void TMainForm::SetRecFilter(TRecFilter filter) {
+    recFilter_ = filter;
+    RecFilterButtons[filter]->setChecked(true);
+    if (testDone_) BuildRecList();
+}
+
+void TMainForm::BuildRecList() {
+    QStringList titles = {Tx(1), "DS"};
+    for (const QString& name : listColumns_) {
+        const TField* f = recList_.Field(name);
+        titles << (f ? (f->ListTitle().isEmpty() ? f->Label() : f->ListTitle()) : name);
+    }
+    RecFilterText->setText(Tx(RecFilterTextId(recFilter_)) +
+                           (recFilter_ == rfMessage ? chosenNumber_ + " " + chosenText_ : QString()));
+    if (!testDone_) {
+        RecGrid->Model()->SetRows(titles, {});
+        RecCount->setText("0" + Tx(57));
+        return;
+    }
+    QVector<int> rows;
+    if (recFilter_ == rfAll) rows = AllRecordRows(lines_);
+    else rows = UniqueRows(engine_.GetFileMsgData(recFilter_ == rfMessage ? chosenNumber_ : RecFilterKey(recFilter_)));
+    RecGrid->Model()->SetLazyRows(titles, int(rows.size()), [this, rows](int r) {
+        return FillRecordRow(lines_, rows[r], recList_, listColumns_, domains_,
+                             [this](int table, const QString& key) { return engine_.LookupField(table, key, -1); });
+    });
+    RecCount->setText(QString::number(rows.size()) + Tx(57));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Single record
+
+void TMainForm::ShowRecordOfRow(int row) {
+    if (!testDone_ || row < 0 || row >= RecGrid->Model()->rowCount()) return;
+    const int line = RecGrid->Model()->Row(row).value(0).toInt();
+    shownRecordRow_ = row;
+    ShowRecordPage(line);
+    recMessages_ = RecheckRecord(lines_, line, layout_, dataPath_, settings_.MkOption(), settings_.LanguageChar());
+    QList<QStringList> rows;
+    for (const TRecMessage& m : recMessages_) rows.append({m.type, m.number, m.text});
+    RecErrGrid->Model()->SetRows({Tr("Typ", "Type"), "Test", Tr("Text", "Texte")}, rows);
+    RecErrGrid->setColumnWidth(0, 24);
+    RecErrGrid->setColumnWidth(1, QFontMetrics(RecErrGrid->font()).horizontalAdvance("W9999999") + 8);
+    RecErrGrid->horizontalHeader()->setStretchLastSection(true);
+    RecErrGrid->resizeRowsToContents();
+}
+
+// The record page: every field of the case's lines with its label, raw and decoded value.
+void TMainForm::ShowRecordPage(int line) {
+    if (line < 1 || line > lines_.size()) return;
+    QStringList page;
+    const QString css = kv5::FromCp1252(kv5::ReadBytes(kv5::ProgramFile("style.css")));
+    page << "<html><head><style>" + css + "</style></head><body>";
+    page << "<table border=\"0\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
+    QList<int> shown{line};
+    if (lines_[line - 1].startsWith("MX")) {
+        if (line < lines_.size()) shown << line + 1;
+    } else {
+        for (int i = line; i < lines_.size() && !lines_[i].startsWith("MB") && !lines_[i].startsWith("MX"); ++i)
+            shown << i + 1;
+    }
+    auto lookup = [this](int table, const QString& key) { return engine_.LookupField(table, key, -1); };
+    bool odd = true;
+    for (int n : shown) {
+        const QString text = kv5::FromCp1252(lines_[n - 1]);
+        recList_.SelectRecord(text);
+        page << "<tr><td class=tabtitrec colspan=4>" + text.left(2).toHtmlEscaped() + "</td></tr>";
+        const TRecType* type = recList_.Type(RecordTypeOf(text));
+        if (!type) continue;
+        for (const auto& f : type->fields) {
+            const QString cls = odd ? "odd" : "even";
+            odd = !odd;
+            const QString decoded = TRecList::Decode(*f, domains_, lookup);
+            auto cell = [&](const QString& c, const QString& t) {
+                return "<td class=" + c + cls + " id=" + f->name + ">" +
+                       (t.isEmpty() ? QString("&nbsp;") : t.toHtmlEscaped()) + "</td>";
+            };
+            page << "<tr>" + cell("tabdata", f->Label()) + cell("tabtext", f->shortName) +
+                        cell("tabtext", f->value) + cell("tabtext", decoded == f->value ? QString() : decoded) +
+                        "</tr>";
+        }
+    }
+    page << "</table></body></html>";
+    RecordViewer->setHtml(PageText(page));
+}
+
+void TMainForm::RecErrGridClick() {
+    const int row = RecErrGrid->SelectedRow();
+    if (row < 0 || row >= recMessages_.size()) return;
+    const TRecMessage& m = recMessages_[row];
+    const QString pic = m.type == "E" ? "error.gif" : m.type == "W" ? "warning.gif" : "hint.gif";
+    const int label = m.type == "E" ? 30 : m.type == "W" ? 28 : 25;
+    DetailViewer->setHtml("<h1><img src=\"" + pic + "\" align=\"top\" height=16 width=16>&nbsp;" + Tx(label) +
+                          ": </h1><h2>" + m.text.toHtmlEscaped() + "</h2><h1>" + m.number.toHtmlEscaped() + "</h1>");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString TMainForm::QuotientText() {
+    if (!testDone_) return "EQ=0,WQ=0,HQ=0";
+    const int cases = engine_.GetMBCount(0, 0);
+    auto quotient = [&](const char* key) {
+        if (cases == 0) return QString("0");
+        return QString::number(double(engine_.GetMsgHKSTCount(0, key)) * 100.0 / cases, 'f', 1);
+    };
+    return "EQ=" + quotient("X0101") + ",WQ=" + quotient("X0102") + ",HQ=" + quotient("X0103");
+}
+
+void TMainForm::PageChange(int index) {
+    const int from = lastTab_;
+    lastTab_ = index;
+    LoadHelpTopic(index);
+    if (!testDone_) return;
+    if (from == tabRecList && index == tabMessages && recFilterChosen_) {
+        recFilterChosen_ = false;
+        if (recFilter_ == rfErrors) SetMsgFilter(mfErrors);
+        else if (recFilter_ == rfWarnings) SetMsgFilter(mfWarnings);
+        else if (recFilter_ == rfHints) SetMsgFilter(mfHints);
+    } else if (from == tabMessages && index == tabRecList && msgFilterChosen_) {
+        msgFilterChosen_ = false;
+        SetRecFilter(RecFilterFor(msgFilter_));
+    } else if (index == tabRecord) {
+        const int row = RecGrid->SelectedRow();
+        if (row >= 0 && row != shownRecordRow_) ShowRecordOfRow(row);
+    } else if (index == tabCoding) {
+        const int row = RecGrid->SelectedRow();
+        if (row >= 0 && row != shownRecordRow_) ShowRecordOfRow(row);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void TMainForm::EditorClick() {
+    if (dataPath_.isEmpty()) return;
+    const QString editor = settings_.editor;
+    if (!editor.isEmpty() && !QStandardPaths::findExecutable(editor).isEmpty() && QProcess::startDetached(editor, {dataPath_}))
+        return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(dataPath_));
+}
+
+void TMainForm::SettingsClick() {
+    TFormSettings dialog(settings_, iniPath_, this);
+    connect(&dialog, &TFormSettings::LanguageChanged, this, [this] {
+        SetCaptions();
+        SetTitle();
+    });
+    dialog.exec();
+}
+
+void TMainForm::HelpClick() {
+    auto* help = new THTMLForm(this);
+    help->setAttribute(Qt::WA_DeleteOnClose);
+    help->ShowTopic("index");
+    help->show();
+}
+
+void TMainForm::ConceptClick() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFolder() + "/plausi/plausi40.pdf"));
+}
+
+void TMainForm::FaqClick() { QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFolder() + "/faq.html")); }
+
+void TMainForm::AboutClick() {
+    TAboutBox box(this);
+    box.exec();
+}
+
+void TMainForm::PdfClick() {
+    QMessageBox::information(this, "PDF", Tr("Der PDF-Bericht ist in dieser Version noch nicht verfügbar.",
+                                             "Le rapport PDF n'est pas encore disponible dans cette version."));
+}

@@ -1,0 +1,187 @@
+#pragma once
+// The main window: six tabs, the docked help frame, menus and toolbar, the check of a data file
+// and the message and record lists with their filters.
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+
+#include "kv5_binfile.h"
+#include "kv5_engine.h"
+#include "kv5_lists.h"
+#include "kv5_mxlist.h"
+#include "kv5_reclist.h"
+#include "kv5_settings.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QTextBrowser;
+class QToolButton;
+class THelpFrame;
+class TKvGrid;
+
+// Options of the command line.
+struct TStartOptions {
+    QString dataFile;       // the last argument without "="
+    bool pdf = false;       // "-pdf=" given
+    bool pdfParts[5] = {};  // overview, indicators, messages, record list, single records
+    QString pdfFilter = "EWH";
+    bool quit = false;
+    bool autocorr = false;
+    QString outFile;
+    static TStartOptions Parse(const QStringList& args);
+};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    enum Tab { tabOverview, tabIndicators, tabMessages, tabRecList, tabRecord, tabCoding };
+
+    explicit TMainForm(const QStringList& args, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Checks a data file (the open command and the start-up work).
+    void TestFile(const QString& path);
+    // The start-up work: check, PDF, output file, quit.
+    void RunStartupWork();
+    // The cleanup after a check (before the next one and at the end).
+    void Cleanup();
+
+    // Filters.
+    void SetMsgFilter(TMsgFilter filter);
+    void SetRecFilter(TRecFilter filter);
+    // The message of a row of the message list as the record filter, then the record list.
+    void ChooseMessage(int row);
+    // Shows the record of a row of the record list in the single-record tab.
+    void ShowRecordOfRow(int row);
+    // The quotients of the errors, warnings and hints of the cases: "EQ=..,WQ=..,HQ=..".
+    QString QuotientText();
+    // Re-captions every control in the language of the settings.
+    void SetCaptions();
+    void ShowHelpFrame(bool show);
+
+    // State and controls, for the tests and the report.
+    const TSettings& Settings() const { return settings_; }
+    const TStartOptions& Options() const { return options_; }
+    bool TestDone() const { return testDone_; }
+    bool CorrectionMode() const { return corrMode_ != 0; }
+    QString DataPath() const { return dataPath_; }
+    QString TempFolder() const { return tempFolder_; }
+    QString HtmlFolder() const { return htmlFolder_; }
+    QString LogFolder() const { return logFolder_; }
+    int Layout() const { return layout_; }
+    long CaseTotal() const { return mxList_.CaseTotal(); }
+    QString StatusText() const;
+    TMsgFilter MsgFilter() const { return msgFilter_; }
+    TRecFilter RecFilter() const { return recFilter_; }
+    QTabWidget* PageControl;
+    QTextBrowser* OverviewViewer;
+    QTextBrowser* IndicatorViewer;
+    QTextBrowser* RecordViewer;
+    QTextBrowser* DetailViewer;
+    QTextBrowser* CodingViewer;
+    TKvGrid* MsgGrid;
+    TKvGrid* RecGrid;
+    TKvGrid* RecErrGrid;
+    QToolButton* MsgFilterButtons[6];
+    QToolButton* RecFilterButtons[7];
+    QLabel* MsgFilterTitle;
+    QLabel* MsgFilterText;
+    QLabel* RecFilterTitle;
+    QLabel* RecFilterText;
+    QLabel* RecCount;
+    THelpFrame* HelpFrame;
+    QSplitter* Splitter;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void FileOpenClick();
+    void EditorClick();
+    void SettingsClick();
+    void HelpClick();
+    void ConceptClick();
+    void FaqClick();
+    void AboutClick();
+    void PdfClick();
+    void PageChange(int index);
+    void RecErrGridClick();
+
+private:
+    void BuildWindow();
+    void BuildMenus();
+    QWidget* BuildMessagesTab();
+    QWidget* BuildRecListTab();
+    QWidget* BuildRecordTab();
+    void SetStatus(const QString& text);
+    void BuildMsgList();
+    void BuildRecList();
+    void FitMsgColumns();
+    void BuildRecListColumns();
+    void ShowFileHeader();
+    void ShowRecordPage(int line);
+    void SetTitle();
+    // Opens a page or file with a program of the settings, or with the desktop when none.
+    void OpenWith(const QString& program, const QString& path);
+    void LoadHelpTopic(int tab);
+
+    TStartOptions options_;
+    TSettings settings_;
+    QString iniPath_;
+    bool startupDone_ = false;
+    int corrMode_ = 0;
+
+    // Check state.
+    TEngine engine_;
+    bool testDone_ = false;
+    QString dataPath_, dataFolder_, baseName_, pdfPath_;
+    QString tempFolder_, logFolder_, htmlFolder_;
+    int layout_ = 90;
+    QList<QByteArray> lines_;
+    TMXList mxList_;
+    TRecList recList_;
+    TDomainList domains_;
+    TTestVars testVars_;
+    QStringList listColumns_;
+    QHash<QString, QString> sites_;
+    QHash<QString, QPixmap> pictures_;
+
+    // Filters and navigation.
+    TMsgFilter msgFilter_ = mfErrorsWarnings;
+    TRecFilter recFilter_ = rfErrorsWarnings;
+    QString chosenNumber_, chosenText_;
+    bool msgFilterChosen_ = false;
+    bool recFilterChosen_ = false;
+    int lastTab_ = tabOverview;
+    int shownRecordRow_ = -1;
+    QList<TRecMessage> recMessages_;
+
+    // Menus and toolbar.
+    QMenu* menuFile_;
+    QMenu* menuExtra_;
+    QMenu* menuHelp_;
+    QAction* actOpen_;
+    QAction* actExit_;
+    QAction* actEditor_;
+    QAction* actSettings_;
+    QAction* actHelp_;
+    QAction* actConcept_;
+    QAction* actFaq_;
+    QAction* actAbout_;
+    QToolButton* btnOpen_;
+    QToolButton* btnExit_;
+    QToolButton* btnPdf_;
+    QToolButton* btnSettings_;
+    QToolButton* btnHelp_;
+    QToolButton* btnShowHelp_;
+    QToolButton* btnHideHelp_;
+    QToolButton* btnRecPdf_;
+    QLabel* status_;
+};

@@ -1,0 +1,337 @@
+// The main window on the stand-in engine: the check run, the failure pages, the message and
+// record lists with their filters, navigation, the re-check of a record, the cleanup and the
+// start-up options of the program.
+#include <QLabel>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QtTest>
+
+#include "DesktopTestSupport.h"
+#include "kv5_global.h"
+#include "kv5_grid.h"
+#include "kv5_helpframe.h"
+#include "kv5_main.h"
+
+using namespace kv5test;
+
+namespace {
+// Line 1 MX, 2 layout line, 3 case with error (sex) and an MD line 4 with an error, 5 case with
+// warning and hint, 6 clean case, 7 case with error.
+QByteArray TestDelivery() {
+    return Delivery({MXLine(), MBLine({{4, "0123456789ABCDEF"}}), CaseLine({{10, ""}}), MDLine({{1, "3000"}}),
+                     CaseLine({{12, "120"}, {21, ""}, {23, "M200"}}), CaseLine({{5, "B"}}), CaseLine({{10, ""}})});
+}
+
+QList<QStringList> Rows(TKvGrid* grid) {
+    QList<QStringList> rows;
+    for (int r = 0; r < grid->Model()->rowCount(); ++r) rows << grid->Model()->Row(r);
+    return rows;
+}
+QStringList Column(TKvGrid* grid, int c) {
+    QStringList col;
+    for (const QStringList& r : Rows(grid)) col << r.value(c);
+    return col;
+}
+}  // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { kv5::SetLanguage('d'); }
+
+    void StartOptions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("parts");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("pdf 12EW") << QStringList{"-pdf=12EW", "a.dat"} << "11000" << "EW" << false << "a.dat";
+        QTest::newRow("pdf 35EWH quit") << QStringList{"-pdf=35EWH", "-quit", "b.dat"} << "00101" << "EWH" << true << "b.dat";
+        QTest::newRow("pdf H") << QStringList{"-pdf=4H"} << "00010" << "H" << false << "";
+        QTest::newRow("quitting, last file wins") << QStringList{"a.dat", "-quitnow", "-outfile=q.txt", "c.dat"}
+                                                  << "00000" << "EWH" << true << "c.dat";
+    }
+    void StartOptions() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, parts);
+        QFETCH(QString, filter);
+        QFETCH(bool, quit);
+        QFETCH(QString, file);
+        const TStartOptions o = TStartOptions::Parse(args);
+        QString ticks;
+        for (bool p : o.pdfParts) ticks += p ? '1' : '0';
+        QCOMPARE(ticks, parts);
+        QCOMPARE(o.pdfFilter, filter);
+        QCOMPARE(o.quit, quit);
+        QCOMPARE(o.dataFile, file);
+        QCOMPARE(TStartOptions::Parse({"-autocorr"}).autocorr, true);
+        QCOMPARE(TStartOptions::Parse({"-outfile=/x/q.txt"}).outFile, QString("/x/q.txt"));
+    }
+
+    void WindowBeforeACheck() {
+        ProgramFolder folder;
+        TMainForm form({});
+        QCOMPARE(form.PageControl->count(), 6);
+        const QStringList tabs = {"&Übersicht", "&Indikatoren", "&Meldungen", "&Liste", "&Datensatz", "&Codierung"};
+        for (int i = 0; i < 6; ++i) QCOMPARE(form.PageControl->tabText(i), tabs[i]);
+        QCOMPARE(form.windowTitle(), QString("KorVan 5 ") + kv5::kVersion);
+        QVERIFY(form.OverviewViewer->toPlainText().contains("KorVan 5"));  // intro page
+        QVERIFY(form.HelpFrame->Topic().endsWith("/help/helpd/register/r_ueber.html"));
+        QVERIFY(form.HelpFrame->Viewer()->toPlainText().contains(QString::fromUtf8("Übersicht")));
+        // Filters and double-clicks do nothing before a check.
+        form.SetMsgFilter(mfErrors);
+        form.SetRecFilter(rfAll);
+        form.ChooseMessage(0);
+        QCOMPARE(form.MsgGrid->Model()->rowCount(), 0);
+        QCOMPARE(form.RecGrid->Model()->rowCount(), 0);
+        QVERIFY(!form.RecFilterButtons[rfMessage]->isEnabled());
+        QVERIFY(form.MsgFilterButtons[mfCorrections]->isHidden());
+        form.PageControl->setCurrentIndex(TMainForm::tabRecList);
+        QVERIFY(form.HelpFrame->Topic().endsWith("/register/r_liste.html"));
+    }
+
+    void CheckFillsTheListsAndFiltersThem() {
+        ProgramFolder folder;
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        TMainForm form({});
+        form.TestFile(path);
+        QVERIFY(form.TestDone());
+        QVERIFY(form.PageControl->isEnabled());
+        QCOMPARE(form.StatusText(), QString::fromUtf8("Prüfung beendet."));
+        QCOMPARE(form.windowTitle(), QString("KorVan 5 %1  : d.dat").arg(kv5::kVersion));
+        QCOMPARE(form.Layout(), 90);
+        QCOMPARE(form.CaseTotal(), 4L);
+        QVERIFY(form.OverviewViewer->toPlainText().contains("1'"));  // file size with separators
+        QVERIFY(form.OverviewViewer->toPlainText().contains("Spital Seeland"));
+
+        // Messages: errors and warnings after a check, most frequent first; share of 4 cases.
+        QCOMPARE(form.MsgFilter(), mfErrorsWarnings);
+        QCOMPARE(form.MsgGrid->Model()->Titles(), (QStringList{"Anzahl", "%", "Typ", "Text", "Test"}));
+        QCOMPARE(Rows(form.MsgGrid), (QList<QStringList>{{"2", "50.00", "E", "MB Feld 10 (Geschlecht) fehlt.", "MB037"},
+                                                          {"1", "25.00", "W", QString::fromUtf8("Alter über 100 Jahre."), "MB110"},
+                                                          {"1", "25.00", "E", "MD Feld 676 (DRG-Status) fehlt.", "MD389"}}));
+        QCOMPARE(form.MsgFilterText->text(), QString("Fehler, Warnungen"));
+        const struct {
+            TMsgFilter filter;
+            QStringList numbers;
+            QString label;
+        } msgCases[] = {
+            {mfErrors, {"MB037", "MD389"}, "Fehler"},
+            {mfWarnings, {"MB110"}, "Warnungen"},
+            {mfHints, {"MB064"}, "Hinweise"},
+            {mfAll, {"MB037", "MB110", "MB064", "MD389"}, "Fehler, Warnungen, Hinweise"},
+        };
+        for (const auto& c : msgCases) {
+            form.SetMsgFilter(c.filter);
+            QCOMPARE(Column(form.MsgGrid, 4), c.numbers);
+            QCOMPARE(form.MsgFilterText->text(), c.label);
+            QVERIFY(form.MsgFilterButtons[c.filter]->isChecked());
+        }
+        QVERIFY(QFile::exists(data.path() + "/d.msg"));
+
+        // Record list: the header and the cases; after a check the cases with errors or warnings.
+        QCOMPARE(form.RecFilter(), rfErrorsWarnings);
+        QCOMPARE(Column(form.RecGrid, 0), (QStringList{"3", "5", "7"}));
+        QCOMPARE(form.RecCount->text(), QString::fromUtf8("3 Datensätze"));
+        QCOMPARE(form.RecGrid->Model()->Titles().mid(0, 5), (QStringList{"Zeile", "DS", "Kat.", "Geschlecht", "Alter"}));
+        const struct {
+            TRecFilter filter;
+            QStringList lines;
+        } recCases[] = {
+            {rfAll, {"1", "3", "5", "6", "7"}}, {rfErrors, {"3", "7"}}, {rfWarnings, {"5"}},
+            {rfHints, {"5"}},                   {rfErrorsWarningsHints, {"3", "5", "7"}},
+        };
+        for (const auto& c : recCases) {
+            form.SetRecFilter(c.filter);
+            QCOMPARE(Column(form.RecGrid, 0), c.lines);
+        }
+        // Rows are filled when drawn: the row of the case with its MD line.
+        form.SetRecFilter(rfAll);
+        QVERIFY(!form.RecGrid->Model()->Filled(1));
+        const QStringList row = form.RecGrid->Model()->Row(1);
+        QCOMPARE(row.mid(0, 5), (QStringList{"3", "MB,MD", "Austritt w...", "", "45"}));
+        QCOMPARE(row.value(5), QString("01.03.2016 08"));
+        QCOMPARE(form.RecGrid->Model()->Row(0).mid(0, 3), (QStringList{"1", "MX", ""}));
+
+        // A message chosen in the message list filters the record list; its MD line shows its case.
+        form.SetMsgFilter(mfErrors);
+        form.ChooseMessage(1);
+        QCOMPARE(form.RecFilter(), rfMessage);
+        QVERIFY(form.RecFilterButtons[rfMessage]->isEnabled());
+        QCOMPARE(form.PageControl->currentIndex(), int(TMainForm::tabRecList));
+        QCOMPARE(Rows(form.RecGrid).value(0).mid(0, 2), (QStringList{"3", "MB,MD"}));
+        QCOMPARE(form.RecFilterText->text(), QString::fromUtf8("Datensätze mit Meldung: MD389 MD Feld 676 (DRG-Status) fehlt."));
+
+        // Copy: every cell followed by a tab, every row ended by CR.
+        form.SetMsgFilter(mfWarnings);
+        QCOMPARE(form.MsgGrid->CopyText(), QString::fromUtf8("Anzahl\t%\tTyp\tText\tTest\t\r1\t25.00\tW\tAlter über 100 Jahre.\tMB110\t\r"));
+    }
+
+    void SwitchingTabsCarriesTheFilterOver() {
+        ProgramFolder folder;
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        TMainForm form({});
+        form.TestFile(path);
+        form.PageControl->setCurrentIndex(TMainForm::tabMessages);
+        form.MsgFilterButtons[mfWarnings]->click();
+        form.PageControl->setCurrentIndex(TMainForm::tabRecList);
+        QCOMPARE(form.RecFilter(), rfWarnings);
+        QCOMPARE(Column(form.RecGrid, 0), (QStringList{"5"}));
+        form.RecFilterButtons[rfErrors]->click();
+        form.PageControl->setCurrentIndex(TMainForm::tabMessages);
+        QCOMPARE(form.MsgFilter(), mfErrors);
+        QCOMPARE(Column(form.MsgGrid, 4), (QStringList{"MB037", "MD389"}));
+        // Without a new choice a switch changes nothing.
+        form.PageControl->setCurrentIndex(TMainForm::tabRecList);
+        QCOMPARE(form.RecFilter(), rfErrors);
+    }
+
+    void RecheckOfARecord() {
+        ProgramFolder folder;
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        TMainForm form({});
+        form.TestFile(path);
+        form.SetRecFilter(rfAll);
+        form.ShowRecordOfRow(1);
+        const QStringList args = QString::fromUtf8(ReadFile(folder.file("korvan5.args"))).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(args, (QStringList{"-de", "-log=" + data.path() + "/d.rlo", data.path() + "/d.rec"}));
+        QByteArray dummy = "MB||||FFFFFFFFFFFFFFFF";
+        while (dummy.count('|') < 90) dummy += '|';
+        const QList<QByteArray> lines = TestDelivery().split('\n');
+        QCOMPARE(ReadFile(data.path() + "/d.rec"), lines[0] + "\n" + dummy + "\r\n" + lines[2] + "\n" + lines[3] + "\n");
+        // The header's messages, control and structure messages are left out.
+        QCOMPARE(Rows(form.RecErrGrid), (QList<QStringList>{{"E", "MB037", "MB Feld 10 (Geschlecht) fehlt."},
+                                                             {"W", "MB110", QString::fromUtf8("Alter über 100 Jahre.")}}));
+        QVERIFY(form.RecordViewer->toHtml().contains("V1103"));
+        QVERIFY(form.RecordViewer->toPlainText().contains("Akute Appendizitis"));
+    }
+
+    void FailurePages() {
+        ProgramFolder folder;
+        QTemporaryDir data;
+        TMainForm form({});
+        const QString unix = data.path() + "/unix.dat";
+        WriteFile(unix, TestDelivery().replace("\r\n", "\n"));
+        form.TestFile(unix);
+        QVERIFY(!form.TestDone());
+        QVERIFY(form.OverviewViewer->toPlainText().contains("file format: unix (LF)"));
+        QVERIFY(form.OverviewViewer->toPlainText().contains(QString::fromUtf8("Dies ist keine gültige BFS-Datei")));
+        QVERIFY(form.PageControl->isEnabled());
+        // The stand-in engine refuses a file that does not begin with an MX line.
+        const QString kx = data.path() + "/kx.dat";
+        WriteFile(kx, "KX|1|2|3|\r\n" + TestDelivery());
+        form.TestFile(kx);
+        QVERIFY(!form.TestDone());
+        QCOMPARE(form.StatusText(), QString("panic"));
+        QVERIFY(form.OverviewViewer->toPlainText().contains("PANIC!"));
+        QVERIFY(form.OverviewViewer->toPlainText().contains("#E: Data file does not begin with an MX line"));
+        // A good file afterwards checks normally.
+        const QString good = data.path() + "/good.dat";
+        WriteFile(good, TestDelivery());
+        form.TestFile(good);
+        QVERIFY(form.TestDone());
+    }
+
+    void CleanupDeletesTheIntermediateFiles() {
+        ProgramFolder folder;
+        folder.WriteIni("[KV5]\r\ntemppath=tmp\r\nhtmlpath=html\r\n");
+        QTemporaryDir data;
+        const QString first = data.path() + "/d.dat";
+        const QString second = data.path() + "/e.dat";
+        WriteFile(first, TestDelivery());
+        WriteFile(second, TestDelivery());
+        TMainForm form({});
+        form.TestFile(first);
+        QCOMPARE(form.TempFolder(), data.path() + "/tmp/");
+        QCOMPARE(form.HtmlFolder(), data.path() + "/html/");
+        QVERIFY(QFile::exists(data.path() + "/tmp/d.msg"));
+        QVERIFY(QFile::exists(data.path() + "/d.rep"));
+        QVERIFY(QFile::exists(data.path() + "/d.log"));
+        form.SetRecFilter(rfAll);
+        form.ShowRecordOfRow(1);
+        QVERIFY(QFile::exists(data.path() + "/d.rec"));
+        form.TestFile(second);
+        for (const char* gone : {"/tmp/d.msg", "/d.rep", "/d.log", "/d.rec", "/d.rlo"})
+            QVERIFY2(!QFile::exists(data.path() + gone), gone);
+        QVERIFY(QFile::exists(data.path() + "/d.dat"));
+        QVERIFY(QFile::exists(data.path() + "/e.rep"));
+    }
+
+    void FoldersAbsoluteAndKeptLog() {
+        ProgramFolder folder;
+        QTemporaryDir temp;
+        folder.WriteIni("[KV5]\r\ntemppathrelativtodata=0\r\ntemppath=" + temp.path().toUtf8() + "\r\ndellog=0\r\n");
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        {
+            TMainForm form({});
+            form.TestFile(path);
+            QCOMPARE(form.TempFolder(), temp.path() + '/');
+            QCOMPARE(form.HtmlFolder(), data.path() + '/');  // empty setting: the data folder
+            QVERIFY(QFile::exists(temp.path() + "/d.msg"));
+        }
+        QVERIFY(QFile::exists(data.path() + "/d.log"));
+        QVERIFY(!QFile::exists(data.path() + "/d.rep"));
+    }
+
+    void FrenchWindow() {
+        ProgramFolder folder;
+        folder.WriteIni("[KV5]\r\nlanguage=f\r\nautocorr=1\r\n");
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        TMainForm form({});
+        QCOMPARE(form.PageControl->tabText(0), QString("&Survol"));
+        QCOMPARE(form.PageControl->tabText(4), QString("&Enregistrement"));
+        QVERIFY(form.windowTitle().endsWith(" (corr) "));
+        QVERIFY(!form.MsgFilterButtons[mfCorrections]->isHidden());
+        QCOMPARE(form.MsgFilterButtons[mfErrors]->toolTip(), QString("Afficher les erreurs"));
+        form.TestFile(path);
+        QCOMPARE(form.StatusText(), QString::fromUtf8("Test terminé."));
+        QCOMPARE(form.MsgGrid->Model()->Titles(), (QStringList{"Nombre", "%", "Type", "Texte", "Test"}));
+        QCOMPARE(Column(form.MsgGrid, 3).value(0), QString("MB champ 10 (sexe) manquant."));
+        QCOMPARE(form.RecCount->text(), QString("3 Enregistrements"));
+        QCOMPARE(form.RecGrid->Model()->Titles().value(0), QString("Ligne"));
+        QCOMPARE(form.RecGrid->Model()->Row(0).value(2), QString("Sortie pen..."));
+        QVERIFY(form.HelpFrame->Topic().contains("/help/helpf/"));
+    }
+
+    void OptionsOfTheProgram() {
+        ProgramFolder folder;
+        QVERIFY(QFile::copy(KV5_DESKTOP_BIN, folder.file("kv5")));
+        QFile::setPermissions(folder.file("kv5"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess kv5;
+        kv5.setProcessEnvironment(env);
+        kv5.start(folder.file("kv5"), {"-outfile=" + data.path() + "/q.txt", "-quit", path});
+        QVERIFY(kv5.waitForFinished(120000));
+        QCOMPARE(kv5.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kv5.exitCode(), 0);
+        QCOMPARE(ReadFile(data.path() + "/q.txt"), QByteArray("EQ=50.0,WQ=25.0,HQ=25.0\n"));
+        // The cleanup at the end removed the intermediate files.
+        QVERIFY(!QFile::exists(data.path() + "/d.rep"));
+
+        // Without the engine library the program says so and ends.
+        QFile::remove(folder.file("libkv5.so"));
+        kv5.start(folder.file("kv5"), {"-quit", path});
+        QVERIFY(kv5.waitForFinished(120000));
+        QCOMPARE(kv5.exitCode(), 1);
+        QVERIFY(kv5.readAllStandardError().contains("libkv5.so konnte nicht geladen werden."));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
