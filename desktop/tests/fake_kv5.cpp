@@ -53,6 +53,8 @@ struct State {
     std::string failure;
     std::string lookup;
 };
+// The one context; it goes with the library when the library is unloaded.
+State gContext;
 State* gState = nullptr;
 
 std::vector<std::string> Split(const std::string& line) {
@@ -94,7 +96,7 @@ KV_EXPORT int32_t KV_Command(int32_t, int32_t) { return 0; }
 
 KV_EXPORT const char* KV_TestFile(const char* path, int32_t language, int32_t, int32_t) {
     if (!gState) {
-        gState = new State;
+        gState = &gContext;
         gState->french = (language & 0xFF) != 'd';
     }
     State& s = *gState;
