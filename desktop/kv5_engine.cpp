@@ -10,15 +10,15 @@ bool TEngine::Load(const QString& programFolder) {
     Unload();
     lib_.setFileName(LibraryPath(programFolder));
     if (!lib_.load()) return false;
-    create_ = reinterpret_cast<TKV_Create>(lib_.resolve("KV_Create"));
-    testFile_ = reinterpret_cast<TKV_TestFile>(lib_.resolve("KV_TestFile"));
-    command_ = reinterpret_cast<TKV_Command>(lib_.resolve("KV_Command"));
-    getFileMsgList_ = reinterpret_cast<TKV_GetFileMsgList>(lib_.resolve("KV_GetFileMsgList"));
-    getFileMsgData_ = reinterpret_cast<TKV_GetFileMsgData>(lib_.resolve("KV_GetFileMsgData"));
-    getMsgHKSTCount_ = reinterpret_cast<TKV_GetMsgHKSTCount>(lib_.resolve("KV_GetMsgHKSTCount"));
-    getMBCount_ = reinterpret_cast<TKV_GetMBCount>(lib_.resolve("KV_GetMBCount"));
-    lookupField_ = reinterpret_cast<TKV_LookupField>(lib_.resolve("KV_LookupField"));
-    destroy_ = reinterpret_cast<TKV_Destroy>(lib_.resolve("KV_Destroy"));
+    create_ = reinterpret_cast<KV_CreateFn>(lib_.resolve("KV_Create"));
+    testFile_ = reinterpret_cast<KV_TestFileFn>(lib_.resolve("KV_TestFile"));
+    command_ = reinterpret_cast<KV_CommandFn>(lib_.resolve("KV_Command"));
+    getFileMsgList_ = reinterpret_cast<KV_GetFileMsgListFn>(lib_.resolve("KV_GetFileMsgList"));
+    getFileMsgData_ = reinterpret_cast<KV_GetFileMsgDataFn>(lib_.resolve("KV_GetFileMsgData"));
+    getMsgHKSTCount_ = reinterpret_cast<KV_GetMsgHKSTCountFn>(lib_.resolve("KV_GetMsgHKSTCount"));
+    getMBCount_ = reinterpret_cast<KV_GetMBCountFn>(lib_.resolve("KV_GetMBCount"));
+    lookupField_ = reinterpret_cast<KV_LookupFieldFn>(lib_.resolve("KV_LookupField"));
+    destroy_ = reinterpret_cast<KV_DestroyFn>(lib_.resolve("KV_Destroy"));
     return true;
 }
 

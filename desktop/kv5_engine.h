@@ -6,18 +6,7 @@
 #include <QVector>
 #include <cstdint>
 
-// The nine exports, bound by name.
-extern "C" {
-typedef int32_t (*TKV_Create)(const char*, int32_t);
-typedef const char* (*TKV_TestFile)(const char*, int32_t, int32_t, int32_t);
-typedef int32_t (*TKV_Command)(int32_t, int32_t);
-typedef int32_t (*TKV_GetFileMsgList)(const char*, const char*);
-typedef int32_t (*TKV_GetFileMsgData)(int32_t*, const char*);
-typedef int32_t (*TKV_GetMsgHKSTCount)(int32_t, const char*);
-typedef int32_t (*TKV_GetMBCount)(int32_t, int32_t);
-typedef const char* (*TKV_LookupField)(int32_t, const char*, int32_t);
-typedef int32_t (*TKV_Destroy)(int32_t);
-}
+#include "kv5.h"
 
 class TEngine {
 public:
@@ -45,13 +34,13 @@ public:
 
 private:
     QLibrary lib_;
-    TKV_Create create_ = nullptr;
-    TKV_TestFile testFile_ = nullptr;
-    TKV_Command command_ = nullptr;
-    TKV_GetFileMsgList getFileMsgList_ = nullptr;
-    TKV_GetFileMsgData getFileMsgData_ = nullptr;
-    TKV_GetMsgHKSTCount getMsgHKSTCount_ = nullptr;
-    TKV_GetMBCount getMBCount_ = nullptr;
-    TKV_LookupField lookupField_ = nullptr;
-    TKV_Destroy destroy_ = nullptr;
+    KV_CreateFn create_ = nullptr;
+    KV_TestFileFn testFile_ = nullptr;
+    KV_CommandFn command_ = nullptr;
+    KV_GetFileMsgListFn getFileMsgList_ = nullptr;
+    KV_GetFileMsgDataFn getFileMsgData_ = nullptr;
+    KV_GetMsgHKSTCountFn getMsgHKSTCount_ = nullptr;
+    KV_GetMBCountFn getMBCount_ = nullptr;
+    KV_LookupFieldFn lookupField_ = nullptr;
+    KV_DestroyFn destroy_ = nullptr;
 };

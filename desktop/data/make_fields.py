@@ -6,9 +6,63 @@
 
 for the schemas CH, LU and GR (they differ in the cantonal dataset MK). A line describes a field:
 name|short name|record position|group size|(free)|type|domain|label de|label fr|list title de|list title fr
-A line "/code|heading de|heading fr" puts a heading before the next field. Run it from this
-folder after changing the layouts; the files it writes are kept in the repository.
+A line "/code|heading de|heading fr" puts a heading before the next field. The variable names
+and labels are those of the release's field definitions (params/tables/fields.tsv) at the same
+record and position; this file adds what only the desktop program uses: short names, groups,
+headings, the display types with the domains of kv5_dom.txt and the list titles. Run it from
+this folder after changing a layout; the files it writes are kept in the repository.
 """
+import os
+
+RELEASE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "params", "tables", "fields.tsv")
+
+def release_fields(path=RELEASE):
+    """Record type -> list of (name, German label, French label) by position."""
+    records = {}
+    current = None
+    with open(path, encoding="utf-8") as f:
+        next(f)
+        for line in f:
+            cols = line.rstrip("\r\n").split("\t")
+            if cols[0] == "R":
+                current = records.setdefault(cols[1], [])
+            elif cols[0] == "F" and current is not None:
+                current.append((cols[1], cols[4] if len(cols) > 4 else "", cols[5] if len(cols) > 5 else ""))
+    return records
+
+def with_release_names(rows, release):
+    """The rows with the names and labels of the release at their positions."""
+    out = []
+    pos = 0
+    for r in rows:
+        if isinstance(r, dict):
+            r = dict(r)
+            if pos < len(release):
+                name, de, fr = release[pos]
+                r["name"] = name
+                if de:
+                    r["de"] = de[0].upper() + de[1:]
+                if fr:
+                    r["fr"] = fr[0].upper() + fr[1:]
+            pos += 1
+        out.append(r)
+    return out
+
+_RELEASE = release_fields()
+
+def layout(rec, slots=30, schema="GR"):
+    """The rows of a record type as written, with the release's names."""
+    rows = {"MX": MX, "MN": MN, "MP": MP}.get(rec)
+    if rec == "MB":
+        rows, key = mb(slots), ("MB" if slots == 30 else "MB50")
+    elif rec == "MD":
+        rows, key = md(), "MD"
+    elif rec == "MK":
+        rows, key = mk(schema), "MK"
+    else:
+        key = rec
+    return with_release_names(rows, _RELEASE.get(key, []))
+
 
 def F(name, short, typ="", dom="", de="", fr="", lde="", lfr="", group=0):
     return dict(name=name, short=short, type=typ, dom=dom, de=de, fr=fr, lde=lde, lfr=lfr, group=group)
@@ -237,7 +291,8 @@ def mk(schema):
 
 def write(path, schema, slots):
     out = ["Name|Kurz|Pos|Gruppe|-|Typ|Domäne|Bezeichnung|Désignation|Listentitel|Titre de liste"]
-    for rec, rows in (("MX", MX), ("MB", mb(slots)), ("MN", MN), ("MP", MP), ("MD", md()), ("MK", mk(schema))):
+    for rec in ("MX", "MB", "MN", "MP", "MD", "MK"):
+        rows = layout(rec, slots, schema)
         out.append("[%s]" % rec)
         pos = 0
         for r in rows:
@@ -250,6 +305,21 @@ def write(path, schema, slots):
     with open(path, "wb") as f:
         f.write(("\r\n".join(out) + "\r\n").encode("cp1252"))
 
+# Columns of the record list, by record and position: category, sex, age, admission, discharge,
+# main cost centre, treatment type, main diagnosis, main treatment, DRG status; the cantonal
+# editions add the canton of the cantonal dataset (and GR the DRG).
+LIST_COLUMNS = [("MB", 5), ("MB", 10), ("MB", 12), ("MB", 15), ("MB", 25), ("MB", 23), ("MB", 19),
+                ("MB", 29), ("MB", 59), ("MD", 676)]
+LIST_EXTRA = {"CH": [], "LU": [("MK", 1)], "GR": [("MK", 1), ("MK", 5)]}
+
+def write_list(schema):
+    names = []
+    for rec, pos in LIST_COLUMNS + LIST_EXTRA[schema]:
+        rows = [r for r in layout(rec, 30, schema) if isinstance(r, dict)]
+        names.append(rows[pos]["name"])
+    with open("kv5list%s.txt" % schema, "wb") as f:
+        f.write(("\r\n".join(names) + "\r\n").encode("cp1252"))
+
 if __name__ == "__main__":
     assert len([r for r in mb(30) if isinstance(r, dict)]) == 90
     assert len([r for r in mb(10) if isinstance(r, dict)]) == 50
@@ -261,3 +331,4 @@ if __name__ == "__main__":
     for schema in ("CH", "LU", "GR"):
         write("kv5_fields_%s.txt" % schema, schema, 10)
         write("kv5_fields_%s_c30.txt" % schema, schema, 30)
+        write_list(schema)

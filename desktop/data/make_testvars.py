@@ -14,17 +14,20 @@ import make_fields as mf
 def names(rows):
     return [r["name"] for r in rows if isinstance(r, dict)]
 
-LAYOUT = {"MX": names(mf.MX), "MB": names(mf.mb(30)), "MN": names(mf.MN), "MP": names(mf.MP),
-          "MD": names(mf.md()), "MK-GR": names(mf.mk("GR")), "MK-LU": names(mf.mk("LU")), "MK": names(mf.mk("CH"))}
+LAYOUT = {"MX": names(mf.layout("MX")), "MB": names(mf.layout("MB")), "MN": names(mf.layout("MN")),
+          "MP": names(mf.layout("MP")), "MD": names(mf.layout("MD")), "MK-GR": names(mf.layout("MK", schema="GR")),
+          "MK-LU": names(mf.layout("MK", schema="LU")), "MK": names(mf.layout("MK", schema="CH"))}
+MB = LAYOUT["MB"]
+MXL = LAYOUT["MX"]
 
 WORDS = [
     (r"Hauptdiagnose", ["DIA[0]"]), (r"Zusatz zur Hauptdiagnose", ["DIA[1]"]),
-    (r"Hauptbehandlung", ["BEH[0]"]), (r"Beginn der Hauptbehandlung", ["V1702"]),
-    (r"Geburtsdatum|Geburtsjahr", ["V1102"]), (r"Eintrittsdatum|Eintritt\b", ["V1201"]),
-    (r"Austrittsdatum|Austrittsjahr|Austritt\b", ["V1501"]), (r"Alter\b", ["V1103"]),
-    (r"Urlaubsstunden", ["V1304"]), (r"Geschlecht", ["V1101"]), (r"Hauptkostenstelle", ["V1401"]),
-    (r"Behandlungsart|[Ss]tationär", ["V1301"]), (r"A-Fall|B-Fall|C-Fall", ["V0301"]),
-    (r"Erhebungsperiode", ["V0006", "V0007"]),
+    (r"Hauptbehandlung", ["BEH[0]"]), (r"Beginn der Hauptbehandlung", [MB[60]]),
+    (r"Geburtsdatum|Geburtsjahr", [MB[11]]), (r"Eintrittsdatum|Eintritt\b", [MB[15]]),
+    (r"Austrittsdatum|Austrittsjahr|Austritt\b", [MB[25]]), (r"Alter\b", [MB[12]]),
+    (r"Urlaubsstunden", [MB[22]]), (r"Geschlecht", [MB[10]]), (r"Hauptkostenstelle", [MB[23]]),
+    (r"Behandlungsart|[Ss]tationär", [MB[19]]), (r"A-Fall|B-Fall|C-Fall", [MB[5]]),
+    (r"Erhebungsperiode", [MXL[5], MXL[6]]),
 ]
 
 def fields_of(text, name=""):
@@ -51,7 +54,7 @@ def fields_of(text, name=""):
     m = re.search(r"Unterbrechung(?:en)? (\d)", text)
     if m:
         k = int(m.group(1))
-        base = LAYOUT["MD"].index("V4410") + 3 * (k - 1)
+        base = 663 + 3 * (k - 1)  # MD fields 663 to 674: the four interruptions
         for v in LAYOUT["MD"][base:base + 3]:
             add(v)
     if "{i}" in text and text.startswith("Diagnose"):

@@ -49,8 +49,8 @@ private slots:
         QCOMPARE(FieldCount(list, "MD"), 696);
         QCOMPARE(FieldCount(list, "MK"), mk);
         // The names the views rely on, at their positions.
-        QCOMPARE(NameAt(list, "MX", 8), QString("V0009"));
-        QCOMPARE(NameAt(list, "MB", 4), QString("V0201"));
+        QCOMPARE(NameAt(list, "MX", 8), QString("V0108"));
+        QCOMPARE(NameAt(list, "MB", 4), QString("V0009"));
         QCOMPARE(NameAt(list, "MB", 12), QString("V1103"));
         QCOMPARE(NameAt(list, "MB", 15), QString("V1201"));
         QCOMPARE(NameAt(list, "MB", 21), QString("V1303"));
@@ -73,7 +73,7 @@ private slots:
         QCOMPARE(NameAt(list, "MD", 153), QString("V42512"));
         QCOMPARE(NameAt(list, "MD", 154), QString("V43010"));
         QCOMPARE(NameAt(list, "MD", 649), QString("V431000"));
-        QCOMPARE(NameAt(list, "MD", 676), QString("V4423"));
+        QCOMPARE(NameAt(list, "MD", 676), QString("V4502"));
         // A group of all secondary diagnoses collapses as one: its size is the rest of the block.
         QCOMPARE(list.Field("V1602")->groupSize, diag - 1);
         QCOMPARE(list.Field("V1601")->headingCode, QString("1.6"));
@@ -90,10 +90,12 @@ private slots:
 
     // The names of the desktop's descriptions are those of the release's field definitions.
     void NamesMatchTheReleaseFieldDefinitions() {
-        const QString tsv = QString(KV5_SOURCE_DIR) + "/params/fields.tsv";
-        if (!QFile::exists(tsv)) QSKIP("params/fields.tsv is not in this tree");
+        const QString tsv = QString(KV5_SOURCE_DIR) + "/params/tables/fields.tsv";
+        if (!QFile::exists(tsv)) QSKIP("params/tables/fields.tsv is not in this tree");
         TRecList list;
         QVERIFY(list.Load(Data("kv5_fields_CH_c30.txt")));
+        TRecList shortLayout;
+        QVERIFY(shortLayout.Load(Data("kv5_fields_CH.txt")));
         TRecList gr;
         QVERIFY(gr.Load(Data("kv5_fields_GR_c30.txt")));
         QString record;
@@ -103,11 +105,11 @@ private slots:
         for (int i = 1; i < lines.size(); ++i) {  // a header line first
             const QStringList c = lines[i].split('\t');
             if (lines[i].startsWith('R')) {
-                record = c.value(1) == "MU" ? "MK" : c.value(1);
+                record = c.value(1);
                 pos = 0;
             } else if (lines[i].startsWith('F') && !record.isEmpty()) {
-                const TRecList& source = record == "MK" ? gr : list;
-                const QString mine = NameAt(source, qPrintable(record), pos);
+                const TRecList& source = record == "MK" ? gr : record == "MB50" ? shortLayout : list;
+                const QString mine = NameAt(source, record == "MB50" ? "MB" : qPrintable(record), pos);
                 if (!mine.isEmpty()) {
                     QVERIFY2(mine == c.value(1), qPrintable(QString("%1 field %2: %3 here, %4 in fields.tsv")
                                                                  .arg(record).arg(pos).arg(mine, c.value(1))));
@@ -155,7 +157,7 @@ private slots:
             for (const QString& v : it.value().split(','))
                 QVERIFY2(placeholders.contains(v) || all.Field(v) || lu.Field(v), qPrintable(it.key() + " " + v));
         }
-        QCOMPARE(vars.Vars("MX000"), QString("V0002"));
+        QCOMPARE(vars.Vars("MX000"), QString("V0101"));
     }
 
     void Decode_data() {
@@ -214,10 +216,10 @@ private slots:
         QVERIFY(!list.Field("V1103")->empty);
         QVERIFY(list.Field("V1602")->empty);
         list.SelectRecord(QString::fromLatin1(MDLine({{676, "1"}})), false);
-        QCOMPARE(list.Field("V4423")->value, QString("1"));
+        QCOMPARE(list.Field("V4502")->value, QString("1"));
         QCOMPARE(list.Field("V1103")->value, QString("45"));
         list.SelectRecord("MU|LU|x|");
-        QCOMPARE(list.Field("V5101")->value, QString("LU"));
+        QCOMPARE(list.Field("V5001")->value, QString("LU"));
         QVERIFY(list.Field("V1103")->empty);
         QCOMPARE(RecordTypeOf("KX|1|"), QString("MK"));
     }

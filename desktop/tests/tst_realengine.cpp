@@ -1,0 +1,132 @@
+// The main window on the real engine library, korvan5 and the sample release of the program
+// folder the build writes: a delivery with faults is checked, and the lists and filters must
+// agree with each other and with what the engine reports.
+#include <QDir>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "DesktopTestSupport.h"
+#include "kv5_global.h"
+#include "kv5_grid.h"
+#include "kv5_main.h"
+
+using namespace kv5test;
+
+namespace {
+bool ReleaseBuilt() {
+    const QDir dist(KV5_DIST_DIR);
+    return dist.exists("libkv5.so") && dist.exists("korvan5") && dist.exists("message_d.txt") &&
+           dist.exists("icd.ix5") && dist.exists("fields.ix5");
+}
+
+// The program folder with the real engine, korvan5 and the release.
+void UseRealEngine(const ProgramFolder& folder) {
+    const QDir dist(KV5_DIST_DIR);
+    for (const QString& f : dist.entryList({"*.ix5", "message_*.txt", "libkv5.so", "korvan5"}, QDir::Files)) {
+        if (f == "site.ix5") continue;
+        QFile::remove(folder.file(f));
+        QFile::copy(dist.filePath(f), folder.file(f));
+        QFile::setPermissions(folder.file(f), QFile::permissions(dist.filePath(f)));
+    }
+}
+
+// Cases with faults of every kind: a missing sex, an age above the limit, a missing main
+// diagnosis, an unknown canton, and clean cases.
+QByteArray FaultyDelivery() {
+    QList<QByteArray> lines = {MXLine(), MBLine({{4, "0123456789ABCDEF"}})};
+    lines << CaseLine() << CaseLine({{10, ""}}) << CaseLine({{12, "130"}}) << CaseLine({{29, ""}})
+          << CaseLine({{3, "XX"}, {4, "0F0F0F0F0F0F0F0F"}}) << CaseLine({{5, "B"}, {25, ""}, {26, ""}, {27, ""}, {28, ""}})
+          << CaseLine({{4, "1111111111111111"}});
+    QByteArray mx = MXLine();
+    mx.replace("|4|", "|" + QByteArray::number(lines.size()) + "|");
+    lines[0] = mx;
+    return Delivery(lines);
+}
+
+QList<QStringList> Rows(TKvGrid* grid) {
+    QList<QStringList> rows;
+    for (int r = 0; r < grid->Model()->rowCount(); ++r) rows << grid->Model()->Row(r);
+    return rows;
+}
+}  // namespace
+
+class TestRealEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        kv5::SetLanguage('d');
+        if (!ReleaseBuilt()) QSKIP("the program folder has no engine library and release");
+    }
+
+    void ListsAgreeWithTheEngine_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::newRow("German") << QByteArray("d");
+        QTest::newRow("French") << QByteArray("f");
+    }
+    void ListsAgreeWithTheEngine() {
+        QFETCH(QByteArray, language);
+        ProgramFolder folder(false);
+        UseRealEngine(folder);
+        folder.WriteIni("[KV5]\r\nlanguage=" + language + "\r\n");
+        QTemporaryDir data;
+        const QString path = data.path() + "/faults.dat";
+        WriteFile(path, FaultyDelivery());
+        TMainForm form({});
+        form.TestFile(path);
+        QVERIFY2(form.TestDone(), qPrintable(form.OverviewViewer->toPlainText()));
+        QCOMPARE(form.CaseTotal(), 7L);
+
+        form.SetMsgFilter(mfAll);
+        const QList<QStringList> all = Rows(form.MsgGrid);
+        QVERIFY(!all.isEmpty());
+        long previous = LONG_MAX;
+        for (const QStringList& r : all) {
+            QVERIFY2(QString("EWH").contains(r.value(2)) && r.value(2).size() == 1, qPrintable(r.join('|')));
+            const long count = r.value(0).toLong();
+            QVERIFY(count > 0 && count <= previous);  // most frequent first
+            previous = count;
+            QCOMPARE(r.value(1), QString::number(qMin(100.0, count * 100.0 / 7), 'f', 2));
+            QVERIFY(!r.value(3).isEmpty());
+        }
+        for (TMsgFilter f : {mfErrors, mfWarnings, mfHints, mfErrorsWarnings}) {
+            form.SetMsgFilter(f);
+            int expected = 0;
+            for (const QStringList& r : all) expected += MsgFilterLetters(f).contains(r.value(2)) ? 1 : 0;
+            QCOMPARE(form.MsgGrid->Model()->rowCount(), expected);
+        }
+
+        // Record list: every filtered case is a case of the whole list.
+        form.SetRecFilter(rfAll);
+        QSet<QString> cases;
+        for (const QStringList& r : Rows(form.RecGrid)) cases.insert(r.value(0));
+        QCOMPARE(cases.size(), 8);  // the header and seven cases
+        form.SetRecFilter(rfErrors);
+        const int withErrors = form.RecGrid->Model()->rowCount();
+        QVERIFY(withErrors > 0);
+        for (const QStringList& r : Rows(form.RecGrid)) QVERIFY2(cases.contains(r.value(0)), qPrintable(r.value(0)));
+        form.SetRecFilter(rfErrorsWarningsHints);
+        QVERIFY(form.RecGrid->Model()->rowCount() >= withErrors);
+        QCOMPARE(form.RecGrid->Model()->Row(0).value(1).left(2), QString("MB"));
+
+        // A message chosen in the list filters the cases that carry it.
+        form.SetMsgFilter(mfErrors);
+        form.ChooseMessage(0);
+        QCOMPARE(form.RecFilter(), rfMessage);
+        const int count = form.MsgGrid->Model()->Row(0).value(0).toInt();
+        QVERIFY(form.RecGrid->Model()->rowCount() >= 1);
+        QVERIFY(form.RecGrid->Model()->rowCount() <= count);
+
+        // The re-check of a case through korvan5 lists its messages without control messages.
+        form.SetRecFilter(rfErrors);
+        form.ShowRecordOfRow(0);
+        const QList<QStringList> recMsgs = Rows(form.RecErrGrid);
+        QVERIFY(!recMsgs.isEmpty());
+        for (const QStringList& r : recMsgs) QVERIFY2(QString("EWH").contains(r.value(0)), qPrintable(r.join('|')));
+        QVERIFY(QFile::exists(data.path() + "/faults.rlo"));
+        // The quotient text of the start-up option.
+        QVERIFY(form.QuotientText().startsWith("EQ="));
+    }
+};
+
+QTEST_MAIN(TestRealEngine)
+#include "tst_realengine.moc"
