@@ -3,6 +3,7 @@
 // agree with each other and with what the engine reports.
 #include <QDir>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "DesktopTestSupport.h"
@@ -74,7 +75,8 @@ private slots:
         TMainForm form({});
         form.TestFile(path);
         QVERIFY2(form.TestDone(), qPrintable(form.OverviewViewer->toPlainText()));
-        QCOMPARE(form.CaseTotal(), 7L);
+        // The statistics file counts every MB line of the delivery, the layout line included.
+        QCOMPARE(form.CaseTotal(), 8L);
 
         form.SetMsgFilter(mfAll);
         const QList<QStringList> all = Rows(form.MsgGrid);
@@ -85,7 +87,7 @@ private slots:
             const long count = r.value(0).toLong();
             QVERIFY(count > 0 && count <= previous);  // most frequent first
             previous = count;
-            QCOMPARE(r.value(1), QString::number(qMin(100.0, count * 100.0 / 7), 'f', 2));
+            QCOMPARE(r.value(1), QString::number(qMin(100.0, count * 100.0 / 8), 'f', 2));
             QVERIFY(!r.value(3).isEmpty());
         }
         for (TMsgFilter f : {mfErrors, mfWarnings, mfHints, mfErrorsWarnings}) {

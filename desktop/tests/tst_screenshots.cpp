@@ -1,6 +1,7 @@
 // Screenshots of every tab after a check of the demo delivery, in German and in French, so that
 // the program can be looked at without a display: build/screenshots/<language>_<n>_<tab>.png.
 #include <QDir>
+#include <QProcess>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -38,8 +39,16 @@ private slots:
                             ReadFile(QString(KV5_DESKTOP_DATA) + "/kv5.ini").indexOf("[GRIDCOLORS]")));
         QTemporaryDir data;
         const QString path = data.path() + "/demo.dat";
-        const QString demo = QString(KV5_SOURCE_DIR) + "/tests/fixtures/sample.dat";
-        QVERIFY(QFile::copy(demo, path));
+        // The demo delivery of kv5-gen (as make demo writes it, smaller), else the fixture.
+        const QString gen = QString(KV5_DIST_DIR) + "/kv5-gen";
+        if (QFile::exists(gen)) {
+            QProcess p;
+            p.start(gen, {"--cases", "300", "--seed", "2016", "--out", path, "--quiet"});
+            QVERIFY(p.waitForFinished(120000));
+            QCOMPARE(p.exitCode(), 0);
+        } else {
+            QVERIFY(QFile::copy(QString(KV5_SOURCE_DIR) + "/tests/fixtures/sample.dat", path));
+        }
         TMainForm form({});
         form.show();
         form.setWindowState(Qt::WindowNoState);
@@ -49,6 +58,7 @@ private slots:
         QVERIFY2(form.TestDone(), qPrintable(form.StatusText()));
         form.SetRecFilter(rfAll);
         form.RecGrid->selectRow(1);
+        form.ShowRecordOfRow(1);
         QDir().mkpath(KV5_SCREENSHOT_DIR);
         const char* const names[6] = {"overview", "indicators", "messages", "records", "record", "coding"};
         for (int i = 0; i < 6; ++i) {
