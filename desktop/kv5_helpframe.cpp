@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -12,13 +13,18 @@ bool IsExternalLink(const QUrl& url) {
     return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
+void OpenLink(const QString& program, const QUrl& url) {
+    if (!program.trimmed().isEmpty() && QProcess::startDetached(program.trimmed(), {url.toString()})) return;
+    QDesktopServices::openUrl(url);
+}
+
 THelpFrame::THelpFrame(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     viewer_ = new QTextBrowser(this);
     viewer_->setOpenLinks(false);
     layout->addWidget(viewer_);
-    connect(viewer_, &QTextBrowser::anchorClicked, this, &THelpFrame::LinkClicked);
+    connect(viewer_, &QTextBrowser::anchorClicked, this, &THelpFrame::FollowLink);
 }
 
 void THelpFrame::LoadTopic(const QString& path) {
@@ -30,9 +36,9 @@ void THelpFrame::LoadTopic(const QString& path) {
     viewer_->setSource(QUrl::fromLocalFile(path));
 }
 
-void THelpFrame::LinkClicked(const QUrl& url) {
+void THelpFrame::FollowLink(const QUrl& url) {
     if (IsExternalLink(url)) {
-        QDesktopServices::openUrl(url);
+        OpenLink(browser_, url);
         return;
     }
     const QUrl target = viewer_->source().resolved(url);

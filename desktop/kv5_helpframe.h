@@ -1,6 +1,6 @@
 #pragma once
 // The help frame docked at the right of the main window: one help topic, links followed in
-// place, web and mail links handed to the desktop.
+// place, web and mail links handed to the browser of the settings or to the desktop.
 #include <QUrl>
 #include <QWidget>
 
@@ -13,14 +13,19 @@ public:
     void LoadTopic(const QString& path);
     QTextBrowser* Viewer() const { return viewer_; }
     QString Topic() const { return topic_; }
-
-private slots:
-    void LinkClicked(const QUrl& url);
+    // Program that opens web links (empty: the desktop's default application).
+    void SetBrowser(const QString& program) { browser_ = program; }
+    // A link clicked in the viewer.
+    void FollowLink(const QUrl& url);
 
 private:
     QTextBrowser* viewer_;
     QString topic_;
+    QString browser_;
 };
 
-// Opens a web or mail address with the desktop (as an address, never through a shell).
+// Web and mail addresses ("http:", "https:", "mailto:") are not followed in a viewer.
 bool IsExternalLink(const QUrl& url);
+// Opens an address with the program given (the address as its one argument, never through a
+// shell), or with the desktop when no program is set or it cannot be started.
+void OpenLink(const QString& program, const QUrl& url);

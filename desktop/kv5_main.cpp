@@ -38,6 +38,7 @@
 #include "kv5_global.h"
 #include "kv5_grid.h"
 #include "kv5_help.h"
+#include "kv5_printdialog.h"
 #include "kv5_helpframe.h"
 
 using kv5::Tr;
@@ -430,6 +431,14 @@ void TMainForm::RunStartupWork() {
     startupDone_ = true;
     if (options_.dataFile.isEmpty()) return;
     TestFile(options_.dataFile);
+    if (options_.pdf && testDone_) {
+        // The message filter of the option first, as if its button were pressed.
+        for (int f = mfErrors; f <= mfAll; ++f)
+            if (MsgFilterLetters(TMsgFilter(f)) == options_.pdfFilter) SetMsgFilter(TMsgFilter(f));
+        kv5report::Sections parts{};
+        for (int i = 0; i < kv5report::SectionCount; ++i) parts[i] = options_.pdfParts[i];
+        WritePdf(parts);
+    }
     if (!options_.outFile.isEmpty()) {
         QByteArray line = QuotientText().toLatin1() + "\n";
         kv5::WriteBytes(options_.outFile, line);
@@ -839,7 +848,53 @@ void TMainForm::AboutClick() {
     box.exec();
 }
 
+namespace {
+
+std::array<QString, kv5report::SectionCount> SectionTexts() {
+    return {Tx(46), Tx(47), Tx(48), Tx(49), Tx(50)};
+}
+
+}  // namespace
+
+kv5report::ReportInput TMainForm::GatherReport() {
+    kv5report::ReportInput in;
+    const int header = !lines_.isEmpty() && lines_[0].startsWith("KX|") ? 1 : 0;
+    const QString bur = header < lines_.size() ? SplitRecord(lines_[header]).value(1) : QString();
+    in.institution = bur + ", " + engine_.LookupField(7, bur, 3);
+    in.fileName = QFileInfo(dataPath_).fileName();
+    in.titles = SectionTexts();
+    in.lineWord = Tx(1);
+    in.msgFilterText = MsgFilterText->text();
+    in.styleSheet = kv5::FromCp1252(kv5::ReadBytes(kv5::ProgramFile("style.css")));
+    in.overviewHtml = OverviewViewer->toHtml();
+    in.indicatorHtml = IndicatorViewer->toHtml();
+    for (int r = 0; r < MsgGrid->Model()->rowCount(); ++r) {
+        const QStringList c = MsgGrid->Model()->Row(r);
+        in.messages.append({c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)});
+    }
+    in.recHeader = RecGrid->Model()->Titles();
+    for (int r = 0; r < RecGrid->Model()->rowCount(); ++r) in.recRows.append(RecGrid->Model()->Row(r));
+    in.recordPage = [this](int row) {
+        ShowRecordOfRow(row);
+        kv5report::RecordPage page;
+        page.html = RecordViewer->toHtml();
+        for (int r = 0; r < RecErrGrid->Model()->rowCount(); ++r) page.errorRows.append(RecErrGrid->Model()->Row(r));
+        return page;
+    };
+    in.titleBg = kv5::WinColor(settings_.colors.pdftitbg);
+    in.oddBg = kv5::WinColor(settings_.colors.pdfoddbg);
+    return in;
+}
+
+bool TMainForm::WritePdf(const kv5report::Sections& sections) {
+    TPrintForm form(pdfPath_, SectionTexts(), kv5::Language(), [this] { return GatherReport(); }, this);
+    form.SetSections(sections);
+    return form.Execute(false);
+}
+
 void TMainForm::PdfClick() {
-    QMessageBox::information(this, "PDF", Tr("Der PDF-Bericht ist in dieser Version noch nicht verfügbar.",
-                                             "Le rapport PDF n'est pas encore disponible dans cette version."));
+    if (!testDone_) return;
+    TPrintForm form(pdfPath_, SectionTexts(), kv5::Language(), [this] { return GatherReport(); }, this);
+    form.SetPdfReader(settings_.pdfreader);
+    form.exec();
 }

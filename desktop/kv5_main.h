@@ -13,6 +13,7 @@
 #include "kv5_mxlist.h"
 #include "kv5_reclist.h"
 #include "kv5_settings.h"
+#include "kv5_pdf.h"
 
 class QAction;
 class QLabel;
@@ -63,6 +64,11 @@ public:
     // Re-captions every control in the language of the settings.
     void SetCaptions();
     void ShowHelpFrame(bool show);
+    // The report's inputs from the current state: message list with its filter, pages, record
+    // list; the single records are shown one by one when the report asks for them.
+    kv5report::ReportInput GatherReport();
+    // Writes the PDF report with the sections given, without the dialog (start-up option).
+    bool WritePdf(const kv5report::Sections& sections);
 
     // State and controls, for the tests and the report.
     const TSettings& Settings() const { return settings_; }
