@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QProcess>
 
-#include "Scramble.h"
 #include "kv5_global.h"
 
 TPreCheck JudgeHead(const QByteArray& head) {
@@ -173,17 +172,4 @@ QList<TRecMessage> RecheckRecord(const QList<QByteArray>& lines, int n, int layo
     }
     const bool header = n >= 1 && n <= lines.size() && lines[n - 1].startsWith("MX");
     return ReadRecordLog(rlo, header);
-}
-
-QHash<QString, QString> LoadSiteList(const QString& path) {
-    QHash<QString, QString> sites;
-    bool ok = false;
-    QByteArray bytes = kv5::ReadBytes(path, &ok);
-    for (char& c : bytes) c = char(kv::Unscramble(static_cast<unsigned char>(c)));
-    for (QString line : kv5::FromCp1252(bytes).split('\n')) {
-        if (line.endsWith('\r')) line.chop(1);
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0) sites.insert(line.left(eq), line.mid(eq + 1));
-    }
-    return sites;
 }

@@ -48,5 +48,3 @@ QList<TRecMessage> RecheckRecord(const QList<QByteArray>& lines, int n, int layo
                                  const QString& dataPath, const QString& mkOption, char language,
                                  int timeoutMs = 30000);
 
-// The site list "site.ix5": scrambled "key=value" lines, keys BUR number + "-" + site index.
-QHash<QString, QString> LoadSiteList(const QString& path);

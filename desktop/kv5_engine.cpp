@@ -19,6 +19,7 @@ bool TEngine::Load(const QString& programFolder) {
     getMBCount_ = reinterpret_cast<KV_GetMBCountFn>(lib_.resolve("KV_GetMBCount"));
     lookupField_ = reinterpret_cast<KV_LookupFieldFn>(lib_.resolve("KV_LookupField"));
     destroy_ = reinterpret_cast<KV_DestroyFn>(lib_.resolve("KV_Destroy"));
+    queries_ = kv5::pages::LibraryQueries({command_, getMsgHKSTCount_, getMBCount_, lookupField_});
     return true;
 }
 
@@ -33,6 +34,7 @@ void TEngine::Unload() {
     getMBCount_ = nullptr;
     lookupField_ = nullptr;
     destroy_ = nullptr;
+    queries_ = kv5::pages::LibraryQueries({});
 }
 
 // Paths cross as the file system's bytes, every other text as Windows-1252.
@@ -73,19 +75,3 @@ QVector<int> TEngine::GetFileMsgData(const QString& key) {
     return out;
 }
 
-int TEngine::GetMsgHKSTCount(int costCentre, const QString& key) {
-    if (!getMsgHKSTCount_ || costCentre < 0 || costCentre > 15) return 0;
-    return getMsgHKSTCount_(costCentre, kv5::ToCp1252(key).constData());
-}
-
-int TEngine::GetMBCount(int row, int column) {
-    if (!getMBCount_ || row < 0 || row > 4 || column < 0 || column > 15) return 0;
-    return getMBCount_(row, column);
-}
-
-QString TEngine::LookupField(int table, const QString& key, int column) {
-    if (!lookupField_) return "# ung\u00fcltiger Wert";
-    return kv5::FromCp1252(lookupField_(table, kv5::ToCp1252(key).constData(), column));
-}
-
-int TEngine::Command(int code) { return command_ ? command_(code, 0) : 0; }

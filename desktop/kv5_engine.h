@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kv5.h"
+#include "kv5_pagebase.h"
 
 class TEngine {
 public:
@@ -27,10 +28,9 @@ public:
     void GetFileMsgList(const QString& path, const QString& letters);
     // Data-file line numbers of every raise of the message named key.
     QVector<int> GetFileMsgData(const QString& key);
-    int GetMsgHKSTCount(int costCentre, const QString& key);
-    int GetMBCount(int row, int column);
-    QString LookupField(int table, const QString& key, int column);
-    int Command(int code);
+    // The queries of the pages over the bound exports; they answer 0 or the invalid-value text
+    // while the library is not loaded.
+    kv5::pages::EngineQueries& Queries() { return queries_; }
 
 private:
     QLibrary lib_;
@@ -43,4 +43,5 @@ private:
     KV_GetMBCountFn getMBCount_ = nullptr;
     KV_LookupFieldFn lookupField_ = nullptr;
     KV_DestroyFn destroy_ = nullptr;
+    kv5::pages::LibraryQueries queries_{{}};
 };

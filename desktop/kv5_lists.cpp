@@ -107,9 +107,9 @@ namespace {
 char Second(const QByteArray& line) { return line.size() > 1 ? line[1] : '\0'; }
 }  // namespace
 
-QStringList FillRecordRow(const QList<QByteArray>& lines, int n, TRecList& recList,
-                          const QStringList& columns, const TDomainList& domains,
-                          const TLookup& lookup) {
+QStringList FillRecordRow(const QList<QByteArray>& lines, int n, kv5::pages::TRecList& recList,
+                          const QStringList& columns, const kv5::pages::TDomainList& domains,
+                          kv5::pages::EngineQueries& engine, char language) {
     if (n < 1 || n > lines.size()) return {};
     // The case line: the nearest MB or MX line at or before n.
     int c = n;
@@ -128,11 +128,12 @@ QStringList FillRecordRow(const QList<QByteArray>& lines, int n, TRecList& recLi
         for (int i = 0; i < columns.size(); ++i) row << QString();
         return row;
     }
-    recList.ClearValues();
-    for (int i = c - 1; i < end; ++i) recList.SelectRecord(kv5::FromCp1252(lines[i]), false);
+    QStringList caseLines;
+    for (int i = c - 1; i < end; ++i) caseLines << kv5::FromCp1252(lines[i]);
+    recList.SelectCase(caseLines);
     for (const QString& name : columns) {
-        const TField* f = recList.Field(name);
-        row << (f ? ListCell(TRecList::Decode(*f, domains, lookup)) : QString());
+        const kv5::pages::TField* f = recList.Field(name);
+        row << (f ? kv5::pages::ListCellText(*f, domains, engine, language) : QString());
     }
     return row;
 }

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "kv5_reclist.h"
+#include "kv5_fields.h"
 
 // Message filters of the message list, in button order.
 enum TMsgFilter { mfErrors, mfWarnings, mfHints, mfErrorsWarnings, mfAll, mfCorrections };
@@ -40,6 +40,6 @@ QVector<int> UniqueRows(const QVector<int>& lines);
 
 // The row of a record-list line: the case line number, the record types of the case
 // ("MB,MD,..."), and the list columns formatted for display.
-QStringList FillRecordRow(const QList<QByteArray>& lines, int n, TRecList& recList,
-                          const QStringList& columns, const TDomainList& domains,
-                          const TLookup& lookup);
+QStringList FillRecordRow(const QList<QByteArray>& lines, int n, kv5::pages::TRecList& recList,
+                          const QStringList& columns, const kv5::pages::TDomainList& domains,
+                          kv5::pages::EngineQueries& engine, char language);

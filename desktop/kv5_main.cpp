@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -40,6 +41,9 @@
 #include "kv5_help.h"
 #include "kv5_printdialog.h"
 #include "kv5_helpframe.h"
+#include "kv5_coding.h"
+#include "kv5_indicators.h"
+#include "kv5_recpage.h"
 
 using kv5::Tr;
 using kv5::Tx;
@@ -117,7 +121,7 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent) : QMainWindow(par
     pictures_.insert("W", QPixmap(kv5::ProgramFile("warn.bmp")));
     pictures_.insert("H", QPixmap(kv5::ProgramFile("hint.bmp")));
     RecErrGrid->Model()->SetPictures(&pictures_);
-    sites_ = LoadSiteList(kv5::ProgramFile("site.ix5"));
+    sites_.Load(kv5::ProgramFile("site.ix5"));
 
     // Top left, half the work area wide and full height, then maximised.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -207,6 +211,13 @@ void TMainForm::BuildWindow() {
         });
     }
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageChange);
+    connect(IndicatorViewer, &QTextBrowser::anchorClicked, this, &TMainForm::IndicatorLinkClick);
+    connect(DetailViewer, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        auto* help = new THTMLForm(this);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        help->ShowTopic(url.toString());
+        help->show();
+    });
 
     setCentralWidget(central);
     status_ = new QLabel(this);
@@ -511,8 +522,10 @@ void TMainForm::TestFile(const QString& path) {
     layout_ = MBLayout(lines_);
     testVars_.Load(kv5::ProgramFile("kv5_TestVars.txt"));
     const QString schema = settings_.schema;
-    recList_.Load(kv5::ProgramFile(layout_ == 90 ? "kv5_fields_" + schema + "_c30.txt"
-                                                 : "kv5_fields_" + schema + ".txt"));
+    const QString fields = kv5::ProgramFile(layout_ == 90 ? "kv5_fields_" + schema + "_c30.txt"
+                                                          : "kv5_fields_" + schema + ".txt");
+    recList_.Load(fields);
+    listRecList_.Load(fields);
     BuildRecListColumns();
 
     SetStatus(Tx(55));
@@ -529,14 +542,14 @@ void TMainForm::TestFile(const QString& path) {
         QApplication::restoreOverrideCursor();
         return;
     }
-    SetStatus(Tx(2));
-    SetStatus(Tx(3));
-    SetStatus(Tx(4));
     testDone_ = true;
-
-    ShowFileHeader();
-    mxList_.ReadWaiting(kv5::EngineOutput(dataPath_, ".rep"), kStatisticsWaitMs);
-    IndicatorViewer->clear();
+    SetStatus(Tx(2));
+    mxList_.Load(kv5::EngineOutput(dataPath_, ".rep"), kStatisticsWaitMs,
+                 [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    BuildOverviewPage();
+    SetStatus(Tx(3));
+    BuildIndicatorPage();
+    SetStatus(Tx(4));
 
     SetStatus(Tx(5));
     msgFilter_ = mfErrorsWarnings;
@@ -561,6 +574,10 @@ void TMainForm::Cleanup() {
     QFile::remove(tempFolder_ + baseName_ + ".msg");
     lines_.clear();
     mxList_.Clear();
+    overviewPage_.clear();
+    indicatorPage_.clear();
+    recordPage_.clear();
+    header_ = {};
     OverviewViewer->clear();
     RecordViewer->clear();
     DetailViewer->clear();
@@ -574,44 +591,56 @@ void TMainForm::Cleanup() {
     SetTitle();
 }
 
-// The file header of the overview: the establishment from the BUR table, the file's date and size.
-void TMainForm::ShowFileHeader() {
-    const int header = !lines_.isEmpty() && lines_[0].startsWith("KX|") ? 1 : 0;
-    const QString bur = header < lines_.size() ? SplitRecord(lines_[header]).value(1) : QString();
-    QString name = engine_.LookupField(7, bur, 3);
-    QString commune;
-    if (!name.startsWith('#')) {
-        name += ' ' + engine_.LookupField(7, bur, 7) + ", " + engine_.LookupField(7, bur, 4) + ' ' +
-                engine_.LookupField(7, bur, 5);
-        commune = engine_.LookupField(7, bur, 10);
-    } else if (kv5::French()) {
-        name = "# donnée invalide";
-    }
+kv5::pages::LineSource TMainForm::DataLines() const {
+    return [this](int n) { return n >= 1 && n <= lines_.size() ? kv5::FromCp1252(lines_[n - 1]) : QString(); };
+}
+
+QString TMainForm::StyleSheet() const { return kv5::FromCp1252(kv5::ReadBytes(kv5::ProgramFile("style.css"))); }
+
+void TMainForm::ShowPage(QTextBrowser* viewer, const QStringList& page, int fileTextId) {
+    kv5::pages::SavePage(htmlFolder_ + baseName_ + Tx(fileTextId), page);
+    const int scroll = viewer->verticalScrollBar()->value();
+    viewer->setHtml(kv5::pages::JoinPage(page));
+    viewer->verticalScrollBar()->setValue(scroll);
+}
+
+// The overview: the file header, then per delivery of the statistics file its tables.
+void TMainForm::BuildOverviewPage() {
     const QFileInfo info(dataPath_);
-    QStringList page;
-    const QString css = kv5::FromCp1252(kv5::ReadBytes(kv5::ProgramFile("style.css")));
-    page << "<html><head><style>" + css + "</style></head><body>";
-    page << "<table border=0 cellspacing=0 cellpadding=2>";
-    page << "<tr><td class=tabtitbig colspan=4>" + Tx(6) + ' ' +
-                (layout_ == 90 ? "30 Codes" : "10 Codes") + "<td></tr>";
-    const QList<QPair<int, QString>> rows = {
-        {58, bur},
-        {7, info.fileName()},
-        {59, name},
-        {8, info.absolutePath()},
-        {60, commune},
-        {9, info.lastModified().toString("dd.MM.yyyy hh:mm:ss")},
-        {10, kv5::GroupDigits(info.size()) + " Bytes"}};
-    bool odd = true;
-    for (const auto& [id, value] : rows) {
-        const QString cls = odd ? "odd" : "even";
-        page << "<tr><td class=tabbold" + cls + ">" + Tx(id) + "</td><td class=tabtext" + cls + ">" +
-                    value.toHtmlEscaped() + "</td></tr>";
-        odd = !odd;
-    }
-    page << "</table></body></html>";
-    OverviewViewer->setHtml(PageText(page));
+    kv5::pages::OverviewInput in;
+    in.language = kv5::Language();
+    in.styleSheet = StyleSheet();
+    in.dataPath = dataPath_;
+    in.fileDate = info.lastModified();
+    in.fileSize = info.size();
+    in.codes30 = layout_ == 90;
+    in.lines = DataLines();
+    in.stats = &mxList_;
+    in.sites = &sites_;
+    in.engine = &engine_.Queries();
+    const kv5::pages::OverviewPage page = kv5::pages::BuildOverview(in);
+    overviewPage_ = page.lines;
+    header_ = page.header;
+    ShowPage(OverviewViewer, overviewPage_, 32);
     SetTitle();
+}
+
+void TMainForm::BuildIndicatorPage() {
+    const kv5::pages::IndicatorPage page = kv5::pages::BuildIndicatorPage(
+        {kv5::Language(), StyleSheet(), kv5::pages::ReadTextLines(kv5::ProgramFile("kv5_indic.txt")), &mxList_,
+         &engine_.Queries()});
+    indicatorPage_ = page.lines;
+    ShowPage(IndicatorViewer, indicatorPage_, 33);
+}
+
+void TMainForm::IndicatorLinkClick(const QUrl& url) {
+    if (!testDone_) return;
+    chosenNumber_ = url.toString();
+    chosenText_.clear();
+    msgFilterChosen_ = false;
+    RecFilterButtons[rfMessage]->setEnabled(true);
+    SetRecFilter(rfMessage);
+    PageControl->setCurrentIndex(tabRecList);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -689,8 +718,9 @@ void TMainForm::SetRecFilter(TRecFilter filter) {
 void TMainForm::BuildRecList() {
     QStringList titles = {Tx(1), "DS"};
     for (const QString& name : listColumns_) {
-        const TField* f = recList_.Field(name);
-        titles << (f ? (f->ListTitle().isEmpty() ? f->Label() : f->ListTitle()) : name);
+        const kv5::pages::TField* f = recList_.Field(name);
+        const QString title = f ? f->ListTitle(kv5::Language()) : QString();
+        titles << (!f ? name : title.isEmpty() ? f->Label(kv5::Language()) : title);
     }
     RecFilterText->setText(Tx(RecFilterTextId(recFilter_)) +
                            (recFilter_ == rfMessage ? chosenNumber_ + " " + chosenText_ : QString()));
@@ -703,8 +733,8 @@ void TMainForm::BuildRecList() {
     if (recFilter_ == rfAll) rows = AllRecordRows(lines_);
     else rows = UniqueRows(engine_.GetFileMsgData(recFilter_ == rfMessage ? chosenNumber_ : RecFilterKey(recFilter_)));
     RecGrid->Model()->SetLazyRows(titles, int(rows.size()), [this, rows](int r) {
-        return FillRecordRow(lines_, rows[r], recList_, listColumns_, domains_,
-                             [this](int table, const QString& key) { return engine_.LookupField(table, key, -1); });
+        return FillRecordRow(lines_, rows[r], listRecList_, listColumns_, domains_, engine_.Queries(),
+                             kv5::Language());
     });
     RecCount->setText(QString::number(rows.size()) + Tx(57));
 }
@@ -727,65 +757,40 @@ void TMainForm::ShowRecordOfRow(int row) {
     RecErrGrid->resizeRowsToContents();
 }
 
-// The record page: every field of the case's lines with its label, raw and decoded value.
+// The record page of the case at a line; it leaves the case's values for the coding page.
 void TMainForm::ShowRecordPage(int line) {
     if (line < 1 || line > lines_.size()) return;
-    QStringList page;
-    const QString css = kv5::FromCp1252(kv5::ReadBytes(kv5::ProgramFile("style.css")));
-    page << "<html><head><style>" + css + "</style></head><body>";
-    page << "<table border=\"0\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">";
-    QList<int> shown{line};
-    if (lines_[line - 1].startsWith("MX")) {
-        if (line < lines_.size()) shown << line + 1;
-    } else {
-        for (int i = line; i < lines_.size() && !lines_[i].startsWith("MB") && !lines_[i].startsWith("MX"); ++i)
-            shown << i + 1;
-    }
-    auto lookup = [this](int table, const QString& key) { return engine_.LookupField(table, key, -1); };
-    bool odd = true;
-    for (int n : shown) {
-        const QString text = kv5::FromCp1252(lines_[n - 1]);
-        recList_.SelectRecord(text);
-        page << "<tr><td class=tabtitrec colspan=4>" + text.left(2).toHtmlEscaped() + "</td></tr>";
-        const TRecType* type = recList_.Type(RecordTypeOf(text));
-        if (!type) continue;
-        for (const auto& f : type->fields) {
-            const QString cls = odd ? "odd" : "even";
-            odd = !odd;
-            const QString decoded = TRecList::Decode(*f, domains_, lookup);
-            auto cell = [&](const QString& c, const QString& t) {
-                return "<td class=" + c + cls + " id=" + f->name + ">" +
-                       (t.isEmpty() ? QString("&nbsp;") : t.toHtmlEscaped()) + "</td>";
-            };
-            page << "<tr>" + cell("tabdata", f->Label()) + cell("tabtext", f->shortName) +
-                        cell("tabtext", f->value) + cell("tabtext", decoded == f->value ? QString() : decoded) +
-                        "</tr>";
-        }
-    }
-    page << "</table></body></html>";
-    RecordViewer->setHtml(PageText(page));
+    recordPage_ = kv5::pages::BuildRecordPage(kv5::pages::CaseLines(DataLines(), line), recList_, domains_,
+                                              engine_.Queries(), kv5::Language(), StyleSheet());
+    ShowPage(RecordViewer, recordPage_, 31);
+    DetailViewer->clear();
 }
 
+void TMainForm::ShowCodingPage() {
+    if (recordPage_.isEmpty()) return;
+    ShowPage(CodingViewer, kv5::pages::BuildCodingPage(recList_, domains_, engine_.Queries(), kv5::Language(), StyleSheet()),
+             35);
+}
+
+// A row of the record-error grid: its details, and its fields marked in the record page.
 void TMainForm::RecErrGridClick() {
     const int row = RecErrGrid->SelectedRow();
     if (row < 0 || row >= recMessages_.size()) return;
     const TRecMessage& m = recMessages_[row];
-    const QString pic = m.type == "E" ? "error.gif" : m.type == "W" ? "warning.gif" : "hint.gif";
-    const int label = m.type == "E" ? 30 : m.type == "W" ? 28 : 25;
-    DetailViewer->setHtml("<h1><img src=\"" + pic + "\" align=\"top\" height=16 width=16>&nbsp;" + Tx(label) +
-                          ": </h1><h2>" + m.text.toHtmlEscaped() + "</h2><h1>" + m.number.toHtmlEscaped() + "</h1>");
+    kv5::pages::MessageDetailInput detail;
+    detail.type = m.type;
+    detail.number = m.number;
+    detail.text = m.text;
+    detail.correctionMode = corrMode_ != 0;
+    DetailViewer->setHtml(kv5::pages::JoinPage(kv5::pages::BuildMessageDetail(detail, kv5::Language())));
+    kv5::pages::HighlightFields(recordPage_, testVars_.FieldIds(m.number));
+    ShowPage(RecordViewer, recordPage_, 31);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 QString TMainForm::QuotientText() {
-    if (!testDone_) return "EQ=0,WQ=0,HQ=0";
-    const int cases = engine_.GetMBCount(0, 0);
-    auto quotient = [&](const char* key) {
-        if (cases == 0) return QString("0");
-        return QString::number(double(engine_.GetMsgHKSTCount(0, key)) * 100.0 / cases, 'f', 1);
-    };
-    return "EQ=" + quotient("X0101") + ",WQ=" + quotient("X0102") + ",HQ=" + quotient("X0103");
+    return testDone_ ? kv5::pages::QuotientText(engine_.Queries()) : QString("EQ=0,WQ=0,HQ=0");
 }
 
 void TMainForm::PageChange(int index) {
@@ -807,6 +812,7 @@ void TMainForm::PageChange(int index) {
     } else if (index == tabCoding) {
         const int row = RecGrid->SelectedRow();
         if (row >= 0 && row != shownRecordRow_) ShowRecordOfRow(row);
+        ShowCodingPage();
     }
 }
 
@@ -858,16 +864,14 @@ std::array<QString, kv5report::SectionCount> SectionTexts() {
 
 kv5report::ReportInput TMainForm::GatherReport() {
     kv5report::ReportInput in;
-    const int header = !lines_.isEmpty() && lines_[0].startsWith("KX|") ? 1 : 0;
-    const QString bur = header < lines_.size() ? SplitRecord(lines_[header]).value(1) : QString();
-    in.institution = bur + ", " + engine_.LookupField(7, bur, 3);
+    in.institution = header_.burNumber + ", " + engine_.Queries().LookupField(7, header_.burNumber, 3);
     in.fileName = QFileInfo(dataPath_).fileName();
     in.titles = SectionTexts();
     in.lineWord = Tx(1);
     in.msgFilterText = MsgFilterText->text();
     in.styleSheet = kv5::FromCp1252(kv5::ReadBytes(kv5::ProgramFile("style.css")));
-    in.overviewHtml = OverviewViewer->toHtml();
-    in.indicatorHtml = IndicatorViewer->toHtml();
+    in.overviewHtml = kv5::pages::JoinPage(overviewPage_);
+    in.indicatorHtml = kv5::pages::JoinPage(indicatorPage_);
     for (int r = 0; r < MsgGrid->Model()->rowCount(); ++r) {
         const QStringList c = MsgGrid->Model()->Row(r);
         in.messages.append({c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)});
@@ -877,7 +881,7 @@ kv5report::ReportInput TMainForm::GatherReport() {
     in.recordPage = [this](int row) {
         ShowRecordOfRow(row);
         kv5report::RecordPage page;
-        page.html = RecordViewer->toHtml();
+        page.html = kv5::pages::JoinPage(recordPage_);
         for (int r = 0; r < RecErrGrid->Model()->rowCount(); ++r) page.errorRows.append(RecErrGrid->Model()->Row(r));
         return page;
     };

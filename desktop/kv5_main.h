@@ -10,8 +10,8 @@
 #include "kv5_binfile.h"
 #include "kv5_engine.h"
 #include "kv5_lists.h"
-#include "kv5_mxlist.h"
-#include "kv5_reclist.h"
+#include "kv5_fields.h"
+#include "kv5_index.h"
 #include "kv5_settings.h"
 #include "kv5_pdf.h"
 
@@ -22,6 +22,7 @@ class QSplitter;
 class QTabWidget;
 class QTextBrowser;
 class QToolButton;
+class QUrl;
 class THelpFrame;
 class TKvGrid;
 
@@ -131,8 +132,16 @@ private:
     void BuildRecList();
     void FitMsgColumns();
     void BuildRecListColumns();
-    void ShowFileHeader();
+    // The pages of a check: built, saved next to the data and shown in their tabs.
+    void BuildOverviewPage();
+    void BuildIndicatorPage();
     void ShowRecordPage(int line);
+    void ShowCodingPage();
+    void ShowPage(QTextBrowser* viewer, const QStringList& page, int fileTextId);
+    // A reference clicked in the indicator page: the record list of that message.
+    void IndicatorLinkClick(const QUrl& url);
+    kv5::pages::LineSource DataLines() const;
+    QString StyleSheet() const;
     void SetTitle();
     // Opens a page or file with a program of the settings, or with the desktop when none.
     void OpenWith(const QString& program, const QString& path);
@@ -151,12 +160,15 @@ private:
     QString tempFolder_, logFolder_, htmlFolder_;
     int layout_ = 90;
     QList<QByteArray> lines_;
-    TMXList mxList_;
-    TRecList recList_;
-    TDomainList domains_;
-    TTestVars testVars_;
+    kv5::pages::TMXList mxList_;
+    kv5::pages::TRecList recList_;      // the case of the record and coding tabs
+    kv5::pages::TRecList listRecList_;  // the case of the record-list row being drawn
+    kv5::pages::TDomainList domains_;
+    kv5::pages::TTestVars testVars_;
+    kv5::pages::TSiteList sites_;
+    kv5::pages::FileHeaderInfo header_;
     QStringList listColumns_;
-    QHash<QString, QString> sites_;
+    QStringList overviewPage_, indicatorPage_, recordPage_;
     QHash<QString, QPixmap> pictures_;
 
     // Filters and navigation.

@@ -90,6 +90,7 @@ class TTestVars {
     void LoadLines(const QStringList& lines);
     QString Vars(const QString& number) const { return vars_.value(number); }
     int Count() const { return int(vars_.size()); }
+    const QHash<QString, QString>& All() const { return vars_; }
     // The variable ids of a message as shown in the record-error grid: the first five
     // characters are the message number, the characters from the sixth on an index i; the
     // placeholders DIA[...] and BEH[...] become the diagnosis and treatment fields.

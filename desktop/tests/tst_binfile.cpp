@@ -3,8 +3,8 @@
 #include <QtTest>
 
 #include "DesktopTestSupport.h"
-#include "Scramble.h"
 #include "kv5_binfile.h"
+#include "kv5_fields.h"
 #include "kv5_global.h"
 
 using namespace kv5test;
@@ -158,19 +158,13 @@ private slots:
         QVERIFY(ReadRecordLog(dir.path() + "/none.rlo", false).isEmpty());
     }
 
-    void SiteListIsUnscrambled() {
-        QTemporaryDir dir;
-        QByteArray text = "12345678-01=Hauptsitz\r\n12345678-02=Klinik Z\xFCrich\n";
-        for (char& c : text) c = char(kv::Scramble(static_cast<unsigned char>(c)));
-        WriteFile(dir.path() + "/site.ix5", text);
-        const auto sites = LoadSiteList(dir.path() + "/site.ix5");
-        QCOMPARE(sites.size(), 2);
-        QCOMPARE(sites.value("12345678-01"), QString("Hauptsitz"));
-        QCOMPARE(sites.value("12345678-02"), QString::fromUtf8("Klinik Zürich"));
-        // The site list of the program folder is built scrambled with the same offset.
-        const auto shipped = LoadSiteList(QString(KV5_DIST_DIR) + "/site.ix5");
-        QVERIFY(!shipped.isEmpty());
-        QVERIFY(shipped.contains("12345678-01"));
+    // The site list of the program folder is built scrambled with the offset the program reads.
+    void ShippedSiteListIsReadable() {
+        kv5::pages::TSiteList shipped;
+        QVERIFY(shipped.Load(QString(KV5_DIST_DIR) + "/site.ix5"));
+        QString name;
+        QVERIFY(shipped.Find("12345678-01", &name));
+        QVERIFY(!name.isEmpty());
     }
 
     void Paths() {

@@ -153,8 +153,8 @@ private slots:
         form.SetRecFilter(rfAll);
         QVERIFY(!form.RecGrid->Model()->Filled(1));
         const QStringList row = form.RecGrid->Model()->Row(1);
-        QCOMPARE(row.mid(0, 5), (QStringList{"3", "MB,MD", "Austritt w...", "", "45"}));
-        QCOMPARE(row.value(5), QString("01.03.2016 08"));
+        QCOMPARE(row.mid(0, 5), (QStringList{"3", "MB,MD", "Austritt w...", "", "45 Jahre"}));
+        QCOMPARE(row.value(5), QString("01.03.2016 08:00"));
         QCOMPARE(form.RecGrid->Model()->Row(0).mid(0, 3), (QStringList{"1", "MX", ""}));
 
         // A message chosen in the message list filters the record list; its MD line shows its case.

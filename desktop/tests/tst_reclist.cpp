@@ -1,13 +1,17 @@
-// Field descriptions, domains, test variables and the decoding of values; the data files of the
-// program folder checked against each other.
+// The data files of the program folder checked against each other, and the message and record
+// lists.
 #include <QtTest>
 
 #include "DesktopTestSupport.h"
 #include "kv5_global.h"
 #include "kv5_lists.h"
-#include "kv5_reclist.h"
+#include "kv5_fields.h"
 
 using namespace kv5test;
+using kv5::pages::TDomainList;
+using kv5::pages::TRecList;
+using kv5::pages::TRecType;
+using kv5::pages::TTestVars;
 
 namespace {
 QString Data(const QString& name) { return QString(KV5_DESKTOP_DATA) + '/' + name; }
@@ -158,76 +162,6 @@ private slots:
                 QVERIFY2(placeholders.contains(v) || all.Field(v) || lu.Field(v), qPrintable(it.key() + " " + v));
         }
         QCOMPARE(vars.Vars("MX000"), QString("V0101"));
-    }
-
-    void Decode_data() {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("domain");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<char>("language");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("year only") << "DATE" << "" << "20160000" << 'd' << "2016";
-        QTest::newRow("day") << "DATE" << "" << "20160315" << 'd' << "15.03.2016";
-        QTest::newRow("day and hour") << "DATE" << "" << "2016031514" << 'd' << "15.03.2016 14";
-        QTest::newRow("month") << "DATE" << "" << "201603" << 'd' << "";
-        QTest::newRow("empty") << "DATE" << "" << "" << 'd' << "";
-        QTest::newRow("combo German") << "COMBO" << "Klasse" << "3" << 'd' << "privat";
-        QTest::newRow("combo French") << "COMBO" << "Klasse" << "3" << 'f' << QString::fromUtf8("privée");
-        QTest::newRow("unknown domain") << "COMBO" << "Nichts" << "3" << 'd' << "#unknown domain";
-        QTest::newRow("undefined value") << "COMBO" << "Klasse" << "7" << 'd' << "#Undefinierter Wert";
-        QTest::newRow("undefined value French") << "COMBO" << "Klasse" << "7" << 'f'
-                                                << QString::fromUtf8("# donnée invalide");
-        QTest::newRow("lookup second table") << "LOOKUP" << "PLZ;NATIO" << "CHE" << 'd' << "Schweiz";
-        QTest::newRow("lookup not found") << "LOOKUP" << "PLZ;NATIO" << "XXX" << 'd'
-                                          << QString::fromUtf8("# ungültiger Wert");
-        QTest::newRow("lookup not found French") << "LOOKUP" << "ICD" << "XXX" << 'f'
-                                                 << QString::fromUtf8("# donnée invalide");
-        QTest::newRow("unknown table") << "LOOKUP" << "FOO;ICD" << "K358" << 'd' << "##";
-        QTest::newRow("raw") << "" << "" << "M100" << 'd' << "M100";
-    }
-    void Decode() {
-        QFETCH(QString, type);
-        QFETCH(QString, domain);
-        QFETCH(QString, value);
-        QFETCH(char, language);
-        QFETCH(QString, shown);
-        kv5::SetLanguage(language);
-        TDomainList domains;
-        QVERIFY(domains.Load(Data("kv5_dom.txt")));
-        TField f;
-        f.type = type;
-        f.domain = domain;
-        f.value = value;
-        QList<int> asked;
-        const TLookup lookup = [&](int table, const QString& key) {
-            asked << table;
-            if (table == 3 && key == "CHE") return QString("Schweiz");
-            return QString::fromUtf8("# ungültiger Wert");
-        };
-        QCOMPARE(TRecList::Decode(f, domains, lookup), shown);
-        if (type == "LOOKUP" && domain == "PLZ;NATIO") QCOMPARE(asked, (QList<int>{4, 3}));
-    }
-
-    void SelectRecord() {
-        TRecList list;
-        QVERIFY(list.Load(Data("kv5_fields_CH_c30.txt")));
-        list.SelectRecord(QString::fromLatin1(CaseLine()));
-        QCOMPARE(list.Field("V1103")->value, QString("45"));
-        QVERIFY(!list.Field("V1103")->empty);
-        QVERIFY(list.Field("V1602")->empty);
-        list.SelectRecord(QString::fromLatin1(MDLine({{676, "1"}})), false);
-        QCOMPARE(list.Field("V4502")->value, QString("1"));
-        QCOMPARE(list.Field("V1103")->value, QString("45"));
-        list.SelectRecord("MU|LU|x|");
-        QCOMPARE(list.Field("V5001")->value, QString("LU"));
-        QVERIFY(list.Field("V1103")->empty);
-        QCOMPARE(RecordTypeOf("KX|1|"), QString("MK"));
-    }
-
-    void ListCells() {
-        QCOMPARE(ListCell("12345678901234567"), QString("1234567890..."));
-        QCOMPARE(ListCell("1234567890123456"), QString("1234567890123456"));
-        QCOMPARE(ListCell(""), QString());
     }
 
     void MessageListFile() {
