@@ -121,6 +121,7 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent) : QMainWindow(par
     pictures_.insert("W", QPixmap(kv5::ProgramFile("warn.bmp")));
     pictures_.insert("H", QPixmap(kv5::ProgramFile("hint.bmp")));
     RecErrGrid->Model()->SetPictures(&pictures_);
+    DetailViewer->setSearchPaths({kv5::ProgramFolder()});  // the pictures of the message types
     sites_.Load(kv5::ProgramFile("site.ix5"));
 
     // Top left, half the work area wide and full height, then maximised.

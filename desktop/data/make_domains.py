@@ -78,6 +78,15 @@ D = {
     "ScoreArt": [("S", "SAPS", "SAPS"), ("P", "PRISM", "PRISM"), ("C", "CRIB", "CRIB")],
     "Unterbrechung": [("1", "Urlaub", "congé"), ("2", "Verlegung", "transfert"), ("3", "Wiedereintritt", "réadmission"), ("9",) + UNKNOWN],
     "DRGStatus": [("0", "nicht DRG-relevant", "non pertinent pour les DRG"), ("1", "DRG-relevant", "pertinent pour les DRG")],
+    # Properties of the catalogue entries, shown on the coding page.
+    "KodeTypICD": [("1", "Primärkode", "code primaire"), ("2", "Sternkode (*)", "code astérisque (*)"),
+                   ("3", "Ausrufezeichenkode (!)", "code point d'exclamation (!)"), ("4", "Kreuzkode (†)", "code dague (†)")],
+    "KodeTypCHOP": [("1", "kodierbar", "codable"), ("2", "Gruppentitel, nicht kodierbar", "titre de groupe, non codable"),
+                    ("3", "gestrichen", "supprimé")],
+    "AGEGRP": [("a", "unter 1 Jahr", "moins d'un an"), ("b", "1. Lebenstag bis 1 Jahr", "du 1er jour de vie à 1 an"),
+               ("c", "1. Lebenstag bis 9 Jahre", "du 1er jour de vie à 9 ans"), ("d", "1. Lebenstag bis 18 Jahre", "du 1er jour de vie à 18 ans"),
+               ("e", "ab 28 Tagen", "dès 28 jours"), ("f", "ab 1 Jahr", "dès 1 an"), ("g", "8 bis 19 Jahre", "de 8 à 19 ans"),
+               ("h", "12 bis 55 Jahre", "de 12 à 55 ans"), ("j", "ab 15 Jahren", "dès 15 ans"), ("k", "ab 30 Jahren", "dès 30 ans")],
 }
 
 def detail(keys, base_de, base_fr):

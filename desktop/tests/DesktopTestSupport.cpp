@@ -38,6 +38,7 @@ const char kFakeKorvan[] =
 ProgramFolder::ProgramFolder(bool withEngine) {
     CopyTree(KV5_DESKTOP_DATA, dir_.path());
     QFile::copy(QString(KV5_DIST_DIR) + "/site.ix5", file("site.ix5"));
+    QFile::copy(QString(KV5_DIST_DIR) + "/kv5_indic.txt", file("kv5_indic.txt"));
     if (withEngine) QFile::copy(KV5_FAKE_LIB, file("libkv5.so"));
     WriteFile(file("korvan5"), kFakeKorvan);
     QFile::setPermissions(file("korvan5"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -2,6 +2,7 @@
 // folder the build writes: a delivery with faults is checked, and the lists and filters must
 // agree with each other and with what the engine reports.
 #include <QDir>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QtTest>
@@ -43,6 +44,8 @@ QByteArray FaultyDelivery() {
     lines[0] = mx;
     return Delivery(lines);
 }
+
+QString Saved(const QString& path) { return kv5::FromCp1252(ReadFile(path)); }
 
 QList<QStringList> Rows(TKvGrid* grid) {
     QList<QStringList> rows;
@@ -127,6 +130,84 @@ private slots:
         QVERIFY(QFile::exists(data.path() + "/faults.rlo"));
         // The quotient text of the start-up option.
         QVERIFY(form.QuotientText().startsWith("EQ="));
+    }
+
+    // The four pages of a check: shown in their tabs, saved next to the data under the names of
+    // the language, the record page marking the fields of the message chosen in its grid.
+    void PagesOfACheck_data() {
+        QTest::addColumn<QByteArray>("language");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("costCentreTitle");
+        QTest::newRow("German") << QByteArray("d")
+                                << QStringList{"_Uebersicht.htm", "_Indikatoren.htm", "_Datensatz.htm", "_Codierung.htm"}
+                                << "Meldungen nach Hauptkostenstellen";
+        QTest::newRow("French") << QByteArray("f")
+                                << QStringList{"_Survol.htm", "_Indicateurs.htm", "_Enregistrement.htm", "_Codage.htm"}
+                                << "Messages par centre de prise en charge";
+    }
+    void PagesOfACheck() {
+        QFETCH(QByteArray, language);
+        QFETCH(QStringList, files);
+        QFETCH(QString, costCentreTitle);
+        ProgramFolder folder(false);
+        UseRealEngine(folder);
+        folder.WriteIni("[KV5]\r\nlanguage=" + language + "\r\ndelhtml=0\r\n");
+        QTemporaryDir data;
+        const QString path = data.path() + "/faults.dat";
+        WriteFile(path, FaultyDelivery());
+        const QString base = data.path() + "/faults";
+        {
+            TMainForm form({});
+            form.TestFile(path);
+            QVERIFY(form.TestDone());
+            // Overview: the file header and, for the one delivery, the messages by cost centre.
+            QVERIFY(form.OverviewViewer->toPlainText().contains("12345678"));
+            QVERIFY(form.OverviewViewer->toPlainText().contains(costCentreTitle));
+            QVERIFY(Saved(base + files[0]).contains(costCentreTitle));
+            // Indicators: the definition file's rows, the case count of the delivery among them.
+            const QString indicators = Saved(base + files[1]);
+            QVERIFY(indicators.contains("tabtitind"));
+            QVERIFY(!form.IndicatorViewer->toPlainText().isEmpty());
+
+            // The case with the missing sex: its record page, its messages, and the sex field
+            // marked once its message is chosen.
+            form.SetRecFilter(rfAll);
+            int row = -1;
+            for (int r = 0; r < form.RecGrid->Model()->rowCount(); ++r)
+                if (form.RecGrid->Model()->Row(r).value(0) == "4") row = r;
+            QVERIFY(row >= 0);
+            form.RecGrid->selectRow(row);
+            form.PageControl->setCurrentIndex(TMainForm::tabRecord);
+            QVERIFY(Saved(base + files[2]).contains(" id=V1101>"));
+            QVERIFY(!Saved(base + files[2]).contains("class=tabsel"));
+            int sexRow = -1;
+            for (int r = 0; r < form.RecErrGrid->Model()->rowCount(); ++r)
+                if (form.RecErrGrid->Model()->Row(r).value(1) == "MB037") sexRow = r;
+            QVERIFY2(sexRow >= 0, qPrintable(Rows(form.RecErrGrid).value(0).join('|')));
+            form.RecErrGrid->selectRow(sexRow);
+            QVERIFY(QMetaObject::invokeMethod(&form, "RecErrGridClick"));
+            QVERIFY(form.DetailViewer->toPlainText().contains("MB037"));
+            const QStringList marked = Saved(base + files[2]).split('\n').filter("class=tabsel");
+            QVERIFY(!marked.isEmpty());
+            for (const QString& line : marked) QVERIFY2(line.contains("id=V1101"), qPrintable(line));
+
+            // Coding: the main diagnosis of the case with its catalogue text.
+            form.PageControl->setCurrentIndex(TMainForm::tabCoding);
+            QVERIFY(form.CodingViewer->toPlainText().contains("K358"));
+            QVERIFY(Saved(base + files[3]).contains("K358"));
+
+            // A reference of the indicator page filters the record list by its message.
+            const qsizetype href = indicators.indexOf("<a href=");
+            QVERIFY(href >= 0);
+            const QString reference = indicators.mid(href + 8, indicators.indexOf('>', href) - href - 8);
+            emit form.IndicatorViewer->anchorClicked(QUrl(reference));
+            QCOMPARE(form.RecFilter(), rfMessage);
+            QCOMPARE(form.PageControl->currentIndex(), int(TMainForm::tabRecList));
+            QVERIFY(form.RecFilterText->text().endsWith(reference + " "));
+            QVERIFY(form.RecGrid->Model()->rowCount() > 0);
+        }
+        // The pages stay when the settings keep them.
+        for (const QString& f : files) QVERIFY2(QFile::exists(base + f), qPrintable(f));
     }
 };
 

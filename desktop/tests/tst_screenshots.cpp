@@ -56,9 +56,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.TestFile(path);
         QVERIFY2(form.TestDone(), qPrintable(form.StatusText()));
-        form.SetRecFilter(rfAll);
-        form.RecGrid->selectRow(1);
-        form.ShowRecordOfRow(1);
+        // The record and coding tabs show the first case with messages, diagnoses and treatments,
+        // its first message chosen so that its fields are marked.
+        form.SetRecFilter(rfErrorsWarningsHints);
+        const QList<QByteArray> lines = ReadFile(path).split('\n');
+        int row = 0;
+        for (int r = 0; r < form.RecGrid->Model()->rowCount(); ++r) {
+            const QList<QByteArray> f = lines.value(form.RecGrid->Model()->Row(r).value(0).toInt() - 1).split('|');
+            if (f.value(29).size() > 0 && f.value(30).size() > 0 && f.value(59).size() > 0) {
+                row = r;
+                break;
+            }
+        }
+        form.RecGrid->selectRow(row);
+        form.ShowRecordOfRow(row);
+        form.RecErrGrid->selectRow(0);
+        QMetaObject::invokeMethod(&form, "RecErrGridClick");
         QDir().mkpath(KV5_SCREENSHOT_DIR);
         const char* const names[6] = {"overview", "indicators", "messages", "records", "record", "coding"};
         for (int i = 0; i < 6; ++i) {
