@@ -8,32 +8,20 @@
 #include <QtTest>
 
 #include "DesktopTestSupport.h"
+#include "PdfReadBack.h"
 
 using namespace kv5test;
 
 namespace {
 
-QString Run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using kv5pdftest::PageTexts;
+using kv5pdftest::RunTool;
 
-QStringList PageTexts(const QString& pdf) {
-    QStringList pages = Run("pdftotext", {"-layout", pdf, "-"}).split('\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
-QStringList PageSizes(const QString& pdf) {
-    QStringList sizes;
-    static const QRegularExpression re(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts \(A4\))");
-    for (const QString& line : Run("pdfinfo", {"-f", "1", "-l", "9999", pdf}).split('\n')) {
-        const auto m = re.match(line);
-        if (m.hasMatch()) sizes << (m.captured(1).toDouble() > m.captured(2).toDouble() ? "landscape" : "portrait");
-    }
-    return sizes;
+// "landscape" or "portrait" for each page.
+QStringList Orientations(const QString& pdf) {
+    QStringList out;
+    for (const QSizeF& size : kv5pdftest::PageSizes(pdf)) out << (size.width() > size.height() ? "landscape" : "portrait");
+    return out;
 }
 
 // A copy of the program folder the build writes, so that its settings can be changed.
@@ -99,7 +87,7 @@ private slots:
         const QString pdf = data.path() + "/demo.pdf";
         QVERIFY(QFile::exists(pdf));
         const QStringList pages = PageTexts(pdf);
-        const QStringList sizes = PageSizes(pdf);
+        const QStringList sizes = Orientations(pdf);
         QCOMPARE(sizes.size(), pages.size());
         QVERIFY(pages.size() >= titles.size());
         int section = 0;
@@ -129,7 +117,7 @@ private slots:
             QDir().mkpath(KV5_SCREENSHOT_DIR);
             const QStringList names = {"overview", "indicators", "messages", "reclist", "record"};
             for (int s = 0; s < firstPages.size(); ++s)
-                Run("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", firstPages[s], "-l", firstPages[s], pdf,
+                RunTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", firstPages[s], "-l", firstPages[s], pdf,
                                  QString(KV5_SCREENSHOT_DIR) + "/report_demo_" + names.value(s)});
         }
     }

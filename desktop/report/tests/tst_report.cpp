@@ -11,36 +11,20 @@
 
 #include "kv5_pdf.h"
 #include "kv5_printdialog.h"
+#include "PdfReadBack.h"
 
 using namespace kv5report;
 
 namespace {
 
-QString Run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using kv5pdftest::PageTexts;
+using kv5pdftest::RunTool;
 
-// Text of each page of a PDF.
-QStringList PageTexts(const QString& pdf) {
-    const QString all = Run("pdftotext", {"-layout", pdf, "-"});
-    QStringList pages = all.split('\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
-    return pages;
-}
-
-// "W x H" of each page as pdfinfo reports it, rounded to points.
+// "W x H" of each page, rounded to points.
 QStringList PageSizes(const QString& pdf) {
     QStringList sizes;
-    const QString info = Run("pdfinfo", {"-f", "1", "-l", "9999", pdf});
-    for (const QString& line : info.split('\n')) {
-        static const QRegularExpression re(R"(^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts \(A4\))");
-        const auto m = re.match(line);
-        if (m.hasMatch())
-            sizes << QString("%1x%2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
-    }
+    for (const QSizeF& size : kv5pdftest::PageSizes(pdf))
+        sizes << QString("%1x%2").arg(qRound(size.width())).arg(qRound(size.height()));
     return sizes;
 }
 
@@ -136,7 +120,7 @@ void TestReport::everySectionWithHeaderAndFooterOnEveryPage() {
     for (int i = 0; i < sizes.size(); ++i) QCOMPARE(sizes[i], QString(i < 7 ? "842x595" : "595x842"));
 
     // Liberation Sans, embedded.
-    const QString fonts = Run("pdffonts", {pdf});
+    const QString fonts = RunTool("pdffonts", {pdf});
     QVERIFY2(fonts.contains("LiberationSans-Bold"), qPrintable(fonts));
     for (const QString& line : fonts.split('\n').mid(2)) {
         if (line.trimmed().isEmpty()) continue;
@@ -152,7 +136,7 @@ void TestReport::everySectionWithHeaderAndFooterOnEveryPage() {
         {1, "overview"}, {2, "indicators"}, {3, "messages"}, {6, "reclist"}, {8, "record"}};
     for (const auto& [page, name] : firsts) {
         const QString out = QString(KV5_SCREENSHOT_DIR) + "/report_" + name;
-        Run("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", QString::number(page), "-l", QString::number(page),
+        RunTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", QString::number(page), "-l", QString::number(page),
                          pdf, out});
         QVERIFY2(QFile::exists(out + ".png"), qPrintable(out));
     }
