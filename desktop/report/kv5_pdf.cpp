@@ -226,6 +226,7 @@ void TPdfReport::Table(QTextTable* table, bool shadeOdd) {
     if (rows == 0 || cols == 0) return;
     QList<QStringList> text(rows);
     QList<bool> title(rows);
+    QList<double> need(cols, 0.0);  // the width each column's own (not spanning) cells need
     for (int r = 0; r < rows; ++r) {
         bool allBold = true, any = false;
         for (int c = 0; c < cols; ++c) {
@@ -234,19 +235,29 @@ void TPdfReport::Table(QTextTable* table, bool shadeOdd) {
             const QString t = own ? CellText(cell) : QString();
             text[r] << t;
             if (!t.isEmpty()) any = true, allBold = allBold && CellIsBold(cell);
+            if (own && cell.columnSpan() == 1 && !t.isEmpty()) need[c] = std::max(need[c], TextWidth(t, true) + 4);
         }
         title[r] = any && allBold;
     }
 
-    // Columns: the first one as wide as its texts need, the others one by one on the grid.
+    // Columns on the grid: each as many grid steps as its texts need when that fits (the last one
+    // runs on to the right edge); else the first one as wide as it needs and the others one step
+    // each; else the width shared out evenly.
     const double avail = geo_->right - kLeft;
     const int positions = std::min(kGridPositions, int(avail / kGridStep));
+    auto steps = [&](int c) { return std::max(1, int(std::ceil(need[c] / kGridStep))); };
     QList<double> xs(cols);
-    double need = 0;
-    for (int r = 0; r < rows; ++r) need = std::max(need, TextWidth(text[r][0], true) + 4);
+    int total = 1;
+    for (int c = 0; c + 1 < cols; ++c) total += steps(c);
     const int free = positions - (cols - 1);
-    if (free >= 1) {
-        const int first = std::clamp(int(std::ceil(need / kGridStep)), 1, free);
+    if (total <= positions) {
+        int at = 0;
+        for (int c = 0; c < cols; ++c) {
+            xs[c] = kLeft + at * kGridStep;
+            at += steps(c);
+        }
+    } else if (free >= 1) {
+        const int first = std::clamp(steps(0), 1, free);
         for (int c = 0; c < cols; ++c) xs[c] = c == 0 ? kLeft : kLeft + (first + c - 1) * kGridStep;
     } else {
         const double step = avail / cols;
