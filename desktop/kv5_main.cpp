@@ -112,6 +112,7 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent) : QMainWindow(par
     SetCaptions();
     SetTitle();
 
+    HelpFrame->SetBrowser(settings_.browser);
     HelpFrame->LoadTopic(HelpFolder() + "/register/r_ueber.html");
     const QString intro = HelpFolder() + "/register/intro.html";
     if (QFileInfo::exists(intro)) OverviewViewer->setSource(QUrl::fromLocalFile(intro));
@@ -835,6 +836,7 @@ void TMainForm::SettingsClick() {
         SetTitle();
     });
     dialog.exec();
+    HelpFrame->SetBrowser(settings_.browser);
 }
 
 void TMainForm::HelpClick() {
