@@ -32,20 +32,21 @@ TPreCheck JudgeHead(const QByteArray& head) {
 
 TPreCheck PreCheckFile(const QString& dataPath) {
     QFile f(dataPath);
-    if (!f.open(QIODevice::ReadWrite)) {
+    if (!f.open(QIODevice::ReadOnly)) {
         TPreCheck r;
         r.error = "could not open file";
         r.lineEnds = "unknown";
         return r;
     }
     const QByteArray head = f.read(2048);
-    // Blank lines at the end: shortened until a single CR LF ends the file.
+    // Blank lines at the end: shortened until a single CR LF ends the file. A file that needs no
+    // shortening is only read, so a read-only delivery can be checked too.
     qint64 size = f.size();
-    while (size >= 4) {
-        f.seek(size - 4);
-        if (f.read(4) != "\r\n\r\n") break;
-        size -= 2;
-        f.resize(size);
+    auto endsBlank = [&f](qint64 n) { return n >= 4 && f.seek(n - 4) && f.read(4) == "\r\n\r\n"; };
+    if (endsBlank(size)) {
+        while (endsBlank(size)) size -= 2;
+        f.close();
+        if (f.open(QIODevice::ReadWrite)) f.resize(size);
     }
     f.close();
     return JudgeHead(head);

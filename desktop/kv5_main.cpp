@@ -207,19 +207,13 @@ void TMainForm::BuildWindow() {
         connect(view, &QWidget::customContextMenuRequested, this, [this, view, id](const QPoint& pos) {
             QMenu menu;
             QAction* browse = menu.addAction("Browser...");
-            browse->setEnabled(testDone_);
-            if (menu.exec(view->mapToGlobal(pos)) == browse)
-                OpenWith(settings_.browser, htmlFolder_ + baseName_ + Tx(id));
+            browse->setEnabled(testDone_ && QFileInfo::exists(SavedPage(id)));
+            if (menu.exec(view->mapToGlobal(pos)) == browse) OpenWith(settings_.browser, SavedPage(id));
         });
     }
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageChange);
     connect(IndicatorViewer, &QTextBrowser::anchorClicked, this, &TMainForm::IndicatorLinkClick);
-    connect(DetailViewer, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
-        auto* help = new THTMLForm(this);
-        help->setAttribute(Qt::WA_DeleteOnClose);
-        help->ShowTopic(url.toString());
-        help->show();
-    });
+    connect(DetailViewer, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { ShowHelp(url.toString()); });
 
     setCentralWidget(central);
     status_ = new QLabel(this);
@@ -453,12 +447,16 @@ void TMainForm::RunStartupWork() {
         WritePdf(parts);
     }
     if (!options_.outFile.isEmpty()) {
-        QByteArray line = QuotientText().toLatin1() + "\n";
+        // A check that did not run has no quotients: the line stays empty rather than showing
+        // the zeros of a clean file.
+        const QByteArray line = (testDone_ ? QuotientText().toLatin1() : QByteArray()) + "\n";
         kv5::WriteBytes(options_.outFile, line);
     }
     if (options_.quit) {
+        // Exit status 1 tells a calling script that the file could not be checked.
+        const int status = testDone_ ? 0 : 1;
         close();
-        QCoreApplication::quit();
+        QCoreApplication::exit(status);
     }
 }
 
@@ -585,10 +583,11 @@ void TMainForm::Cleanup() {
     DetailViewer->clear();
     CodingViewer->clear();
     IndicatorViewer->clear();
-    shownRecordRow_ = -1;
+    shownLine_ = 0;
     PageControl->setCurrentIndex(tabOverview);
     if (settings_.delhtml == "1")
-        for (int id : {32, 31, 33, 35}) QFile::remove(htmlFolder_ + baseName_ + Tx(id));
+        for (int id : {32, 31, 33, 35}) QFile::remove(SavedPage(id));
+    savedPages_.clear();
     if (settings_.dellog == "1") QFile::remove(kv5::EngineOutput(dataPath_, ".log"));
     SetTitle();
 }
@@ -599,8 +598,15 @@ kv5::pages::LineSource TMainForm::DataLines() const {
 
 QString TMainForm::StyleSheet() const { return kv5::FromCp1252(kv5::ReadBytes(kv5::ProgramFile("style.css"))); }
 
+QString TMainForm::SavedPage(int textId) const {
+    return savedPages_.value(textId, htmlFolder_ + baseName_ + Tx(textId));
+}
+
 void TMainForm::ShowPage(QTextBrowser* viewer, const QStringList& page, int fileTextId) {
-    kv5::pages::SavePage(htmlFolder_ + baseName_ + Tx(fileTextId), page);
+    // The name is fixed when the page is first saved: a language switch later neither renames
+    // it nor loses it for "Browser..." and the cleanup.
+    if (!savedPages_.contains(fileTextId)) savedPages_.insert(fileTextId, htmlFolder_ + baseName_ + Tx(fileTextId));
+    kv5::pages::SavePage(savedPages_.value(fileTextId), page);
     const int scroll = viewer->verticalScrollBar()->value();
     viewer->setHtml(kv5::pages::JoinPage(page));
     viewer->verticalScrollBar()->setValue(scroll);
@@ -747,7 +753,7 @@ void TMainForm::BuildRecList() {
 void TMainForm::ShowRecordOfRow(int row) {
     if (!testDone_ || row < 0 || row >= RecGrid->Model()->rowCount()) return;
     const int line = RecGrid->Model()->Row(row).value(0).toInt();
-    shownRecordRow_ = row;
+    shownLine_ = line;
     ShowRecordPage(line);
     recMessages_ = RecheckRecord(lines_, line, layout_, dataPath_, settings_.MkOption(), settings_.LanguageChar());
     QList<QStringList> rows;
@@ -808,13 +814,11 @@ void TMainForm::PageChange(int index) {
     } else if (from == tabMessages && index == tabRecList && msgFilterChosen_) {
         msgFilterChosen_ = false;
         SetRecFilter(RecFilterFor(msgFilter_));
-    } else if (index == tabRecord) {
+    } else if (index == tabRecord || index == tabCoding) {
+        // The filter may have changed since: the case of the selected row decides, not its place.
         const int row = RecGrid->SelectedRow();
-        if (row >= 0 && row != shownRecordRow_) ShowRecordOfRow(row);
-    } else if (index == tabCoding) {
-        const int row = RecGrid->SelectedRow();
-        if (row >= 0 && row != shownRecordRow_) ShowRecordOfRow(row);
-        ShowCodingPage();
+        if (row >= 0 && RecGrid->Model()->Row(row).value(0).toInt() != shownLine_) ShowRecordOfRow(row);
+        if (index == tabCoding) ShowCodingPage();
     }
 }
 
@@ -839,11 +843,18 @@ void TMainForm::SettingsClick() {
     HelpFrame->SetBrowser(settings_.browser);
 }
 
-void TMainForm::HelpClick() {
-    auto* help = new THTMLForm(this);
-    help->setAttribute(Qt::WA_DeleteOnClose);
-    help->ShowTopic("index");
-    help->show();
+void TMainForm::HelpClick() { ShowHelp("index"); }
+
+// One help window: while it is open, a topic asked for is shown in it and it comes to the front.
+void TMainForm::ShowHelp(const QString& topic) {
+    if (!helpForm_) {
+        helpForm_ = new THTMLForm(this);
+        helpForm_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    helpForm_->ShowTopic(topic);
+    helpForm_->show();
+    helpForm_->raise();
+    helpForm_->activateWindow();
 }
 
 void TMainForm::ConceptClick() {

@@ -11,6 +11,7 @@
 #include "kv5_engine.h"
 #include "kv5_lists.h"
 #include "kv5_fields.h"
+#include "kv5_help.h"
 #include "kv5_index.h"
 #include "kv5_settings.h"
 #include "kv5_pdf.h"
@@ -85,6 +86,9 @@ public:
     QString StatusText() const;
     TMsgFilter MsgFilter() const { return msgFilter_; }
     TRecFilter RecFilter() const { return recFilter_; }
+    int ShownLine() const { return shownLine_; }
+    // Path of the saved page of a text id (32 overview, 33 indicators, 31 record, 35 coding).
+    QString SavedPage(int textId) const;
     QTabWidget* PageControl;
     QTextBrowser* OverviewViewer;
     QTextBrowser* IndicatorViewer;
@@ -146,6 +150,7 @@ private:
     // Opens a page or file with a program of the settings, or with the desktop when none.
     void OpenWith(const QString& program, const QString& path);
     void LoadHelpTopic(int tab);
+    void ShowHelp(const QString& topic);
 
     TStartOptions options_;
     TSettings settings_;
@@ -169,7 +174,9 @@ private:
     kv5::pages::FileHeaderInfo header_;
     QStringList listColumns_;
     QStringList overviewPage_, indicatorPage_, recordPage_;
+    QHash<int, QString> savedPages_;  // text id -> file the page was saved to in this check
     QHash<QString, QPixmap> pictures_;
+    QPointer<THTMLForm> helpForm_;
 
     // Filters and navigation.
     TMsgFilter msgFilter_ = mfErrorsWarnings;
@@ -178,7 +185,7 @@ private:
     bool msgFilterChosen_ = false;
     bool recFilterChosen_ = false;
     int lastTab_ = tabOverview;
-    int shownRecordRow_ = -1;
+    int shownLine_ = 0;  // case line shown in the record and coding tabs
     QList<TRecMessage> recMessages_;
 
     // Menus and toolbar.

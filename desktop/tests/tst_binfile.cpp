@@ -2,6 +2,8 @@
 // record file of the re-check and its log, the site list, paths and Windows-1252 text.
 #include <QtTest>
 
+#include <unistd.h>
+
 #include "DesktopTestSupport.h"
 #include "kv5_binfile.h"
 #include "kv5_fields.h"
@@ -67,6 +69,24 @@ private slots:
         QVERIFY(WriteFile(path, body + tail));
         PreCheckFile(path);
         QCOMPARE(ReadFile(path), body + expected);
+    }
+
+    // A delivery on a read-only share is judged like any other; a read-only file with blank lines
+    // at the end stays as it is.
+    void ReadOnlyFileIsChecked() {
+        if (::geteuid() == 0) QSKIP("the super-user may write any file");
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/d.dat";
+        const QByteArray body = MXLine() + "\r\n" + MBLine({{4, "0123456789ABCDEF"}}) + "\r\n";
+        for (const QByteArray& tail : {QByteArray(), QByteArray("\r\n\r\n")}) {
+            QFile::remove(path);
+            QVERIFY(WriteFile(path, body + tail));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
+            const TPreCheck r = PreCheckFile(path);
+            QCOMPARE(r.error, QString());
+            QVERIFY(r.Passed());
+            QCOMPARE(ReadFile(path), body + tail);
+        }
     }
 
     void FormatFailurePage_data() {

@@ -1,8 +1,11 @@
 // The main window on the stand-in engine: the check run, the failure pages, the message and
 // record lists with their filters, navigation, the re-check of a record, the cleanup and the
 // start-up options of the program.
+#include <QAction>
 #include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -11,8 +14,10 @@
 #include "DesktopTestSupport.h"
 #include "kv5_global.h"
 #include "kv5_grid.h"
+#include "kv5_help.h"
 #include "kv5_helpframe.h"
 #include "kv5_main.h"
+#include "kv5_settings.h"
 
 using namespace kv5test;
 
@@ -90,6 +95,17 @@ private slots:
         QVERIFY(form.MsgFilterButtons[mfCorrections]->isHidden());
         form.PageControl->setCurrentIndex(TMainForm::tabRecList);
         QVERIFY(form.HelpFrame->Topic().endsWith("/register/r_liste.html"));
+        // F1 twice: one help window, at the index page.
+        QAction* help = nullptr;
+        for (QAction* a : form.findChildren<QAction*>())
+            if (a->shortcut() == QKeySequence(Qt::Key_F1)) help = a;
+        QVERIFY(help);
+        help->trigger();
+        help->trigger();
+        const QList<THTMLForm*> windows = form.findChildren<THTMLForm*>();
+        QCOMPARE(windows.size(), 1);
+        QVERIFY(windows[0]->Current().toLocalFile().endsWith("/help/helpd/Index.htm"));
+        QCOMPARE(windows[0]->HistoryCount(), 1);
     }
 
     void CheckFillsTheListsAndFiltersThem() {
@@ -214,6 +230,78 @@ private slots:
         QVERIFY(form.RecordViewer->toPlainText().contains("Akute Appendizitis"));
     }
 
+    // The record and coding tabs show the case of the selected row of the list as it is now: a
+    // filter change that puts another case at the same row shows that case.
+    void RecordTabFollowsTheSelectedCase() {
+        ProgramFolder folder;
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        const QList<QByteArray> lines = TestDelivery().split('\n');
+        TMainForm form({});
+        form.TestFile(path);
+        const struct {
+            TRecFilter filter;
+            int row;
+            TMainForm::Tab tab;
+            int line;
+        } steps[] = {
+            {rfErrorsWarnings, 1, TMainForm::tabRecord, 5},
+            {rfAll, 1, TMainForm::tabCoding, 3},
+            {rfErrors, 1, TMainForm::tabRecord, 7},
+        };
+        for (const auto& s : steps) {
+            form.PageControl->setCurrentIndex(TMainForm::tabRecList);
+            form.SetRecFilter(s.filter);
+            form.RecGrid->selectRow(s.row);
+            form.PageControl->setCurrentIndex(s.tab);
+            QCOMPARE(form.ShownLine(), s.line);
+            QVERIFY(ReadFile(data.path() + "/d.rec").contains(lines[s.line - 1]));
+        }
+    }
+
+    // Pages saved before the language is switched in the settings keep the names they were saved
+    // under: "Browser..." opens them and the cleanup deletes them.
+    void LanguageSwitchKeepsTheSavedPages() {
+        ProgramFolder folder;
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        WriteFile(data.path() + "/e.dat", TestDelivery());
+        TMainForm form({});
+        form.TestFile(path);
+        form.SetRecFilter(rfAll);
+        form.RecGrid->selectRow(1);
+        form.PageControl->setCurrentIndex(TMainForm::tabCoding);
+        const QList<QPair<int, QString>> pages = {
+            {32, "/d_Uebersicht.htm"}, {33, "/d_Indikatoren.htm"}, {31, "/d_Datensatz.htm"}, {35, "/d_Codierung.htm"}};
+        for (const auto& [id, name] : pages) QVERIFY2(QFile::exists(data.path() + name), qPrintable(name));
+
+        QTimer::singleShot(0, &form, [&form] {
+            auto* dialog = form.findChild<TFormSettings*>();
+            QVERIFY(dialog);
+            dialog->RbFrench->setChecked(true);
+            dialog->BtnSave->click();
+        });
+        QAction* settings = nullptr;
+        for (QAction* a : form.findChildren<QAction*>())
+            if (a->text() == "&Einstellungen") settings = a;
+        QVERIFY(settings);
+        settings->trigger();
+        QCOMPARE(form.PageControl->tabText(0), QString("&Survol"));
+        for (const auto& [id, name] : pages) QCOMPARE(form.SavedPage(id), data.path() + name);
+        // A record shown after the switch is saved under the same name.
+        form.PageControl->setCurrentIndex(TMainForm::tabRecList);
+        form.RecGrid->selectRow(2);
+        form.PageControl->setCurrentIndex(TMainForm::tabRecord);
+        QCOMPARE(form.ShownLine(), 5);
+        QVERIFY(!QFile::exists(data.path() + "/d_Enregistrement.htm"));
+
+        form.TestFile(data.path() + "/e.dat");
+        for (const auto& [id, name] : pages) QVERIFY2(!QFile::exists(data.path() + name), qPrintable(name));
+        QVERIFY(QFile::exists(data.path() + "/e_Survol.htm"));
+    }
+
     void FailurePages() {
         ProgramFolder folder;
         QTemporaryDir data;
@@ -323,6 +411,15 @@ private slots:
         QCOMPARE(ReadFile(data.path() + "/q.txt"), QByteArray("EQ=50.0,WQ=25.0,HQ=25.0\n"));
         // The cleanup at the end removed the intermediate files.
         QVERIFY(!QFile::exists(data.path() + "/d.rep"));
+
+        // A file that cannot be checked gives no quotients and exit status 1.
+        const QString unix = data.path() + "/unix.dat";
+        WriteFile(unix, TestDelivery().replace("\r\n", "\n"));
+        kv5.start(folder.file("kv5"), {"-outfile=" + data.path() + "/q.txt", "-quit", unix});
+        QVERIFY(kv5.waitForFinished(120000));
+        QCOMPARE(kv5.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kv5.exitCode(), 1);
+        QCOMPARE(ReadFile(data.path() + "/q.txt"), QByteArray("\n"));
 
         // Without the engine library the program says so and ends.
         QFile::remove(folder.file("libkv5.so"));
