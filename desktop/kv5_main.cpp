@@ -177,6 +177,8 @@ void TMainForm::BuildWindow() {
     Splitter->addWidget(HelpFrame);
     Splitter->setStretchFactor(0, 4);
     Splitter->setStretchFactor(1, 1);
+    Splitter->installEventFilter(this);
+    connect(Splitter, &QSplitter::splitterMoved, this, [this] { helpMoved_ = true; });
     layout->addWidget(Splitter, 1);
 
     const QString bg = kv5::WinColor(settings_.colors.bg).name();
@@ -310,7 +312,7 @@ QWidget* TMainForm::BuildRecordTab() {
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     btnRecPdf_ = new QToolButton(right);
-    btnRecPdf_->setText("pdf");
+    btnRecPdf_->setToolTip("PDF");
     connect(btnRecPdf_, &QToolButton::clicked, this, &TMainForm::PdfClick);
     rightLayout->addWidget(btnRecPdf_, 0, Qt::AlignLeft);
     RecErrGrid = new TKvGrid(&settings_.colors, false, right);
@@ -344,6 +346,7 @@ void TMainForm::BuildMenus() {
 
 void TMainForm::SetCaptions() {
     for (int i = 0; i < 6; ++i) PageControl->setTabText(i, "&" + Tx(kTabTexts[i]));
+    btnRecPdf_->setText(Tx(50));
     menuFile_->setTitle(Tr("&Datei", "&Fichier"));
     menuExtra_->setTitle(Tr("&Extras", "&Outils"));
     menuHelp_->setTitle(Tr("&Hilfe", "&Aide"));
@@ -408,7 +411,8 @@ QString TMainForm::StatusText() const { return status_->text(); }
 
 void TMainForm::ShowHelpFrame(bool show) {
     const int total = Splitter->width() > 0 ? Splitter->width() : width();
-    const int help = show ? total / 5 : 0;
+    const int help = show ? width() / 5 : 0;
+    helpShown_ = show;
     Splitter->setSizes({total - help, help});
     btnShowHelp_->setVisible(!show);
     btnHideHelp_->setVisible(show);
@@ -464,6 +468,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // The text column of the message list takes the width the others leave.
     if (watched == MsgGrid->viewport() && event->type() == QEvent::Resize && MsgGrid->Model()->rowCount() > 0)
         QTimer::singleShot(0, this, &TMainForm::FitMsgColumns);
+    // The help frame keeps a fifth of the window until the user moves the splitter.
+    if (watched == Splitter && event->type() == QEvent::Resize && helpShown_ && !helpMoved_) ShowHelpFrame(true);
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -745,6 +751,14 @@ void TMainForm::BuildRecList() {
                              kv5::Language());
     });
     RecCount->setText(QString::number(rows.size()) + Tx(57));
+    // A column holds its title and a value of up to 16 characters (a date with its hour) on one
+    // line.
+    QFont bold = RecGrid->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    for (int c = 0; c < titles.size(); ++c)
+        RecGrid->setColumnWidth(
+            c, qMax(fm.horizontalAdvance(titles[c]), fm.horizontalAdvance(c == 0 ? "9999999" : "00.00.0000 00:00")) + 10);
 }
 
 // ---------------------------------------------------------------------------------------------

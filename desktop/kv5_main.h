@@ -156,6 +156,8 @@ private:
     TSettings settings_;
     QString iniPath_;
     bool startupDone_ = false;
+    bool helpShown_ = true;   // help frame shown
+    bool helpMoved_ = false;  // splitter moved by the user
     int corrMode_ = 0;
 
     // Check state.

@@ -81,6 +81,10 @@ private slots:
         QCOMPARE(form.PageControl->count(), 6);
         const QStringList tabs = {"&Übersicht", "&Indikatoren", "&Meldungen", "&Liste", "&Datensatz", "&Codierung"};
         for (int i = 0; i < 6; ++i) QCOMPARE(form.PageControl->tabText(i), tabs[i]);
+        const QList<QToolButton*> recordButtons =
+            form.PageControl->widget(TMainForm::tabRecord)->findChildren<QToolButton*>();
+        QCOMPARE(recordButtons.size(), 1);
+        QCOMPARE(recordButtons[0]->text(), QString("Datensatz"));
         QCOMPARE(form.windowTitle(), QString("KorVan 5 ") + kv5::kVersion);
         QVERIFY(form.OverviewViewer->toPlainText().contains("KorVan 5"));  // intro page
         QVERIFY(form.HelpFrame->Topic().endsWith("/help/helpd/register/r_ueber.html"));
@@ -106,6 +110,23 @@ private slots:
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows[0]->Current().toLocalFile().endsWith("/help/helpd/Index.htm"));
         QCOMPARE(windows[0]->HistoryCount(), 1);
+    }
+
+    // The help frame takes a fifth of the window once the window is shown; hidden it takes none.
+    void HelpFrameTakesAFifth() {
+        ProgramFolder folder;
+        TMainForm form({});
+        form.show();
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(1400, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCoreApplication::processEvents();
+        const auto fifth = [&form] { return qAbs(form.HelpFrame->width() - form.width() / 5) <= 12; };
+        QVERIFY2(fifth(), qPrintable(QString::number(form.HelpFrame->width())));
+        form.ShowHelpFrame(false);
+        QCOMPARE(form.HelpFrame->width(), 0);
+        form.ShowHelpFrame(true);
+        QVERIFY2(fifth(), qPrintable(QString::number(form.HelpFrame->width())));
     }
 
     void CheckFillsTheListsAndFiltersThem() {
@@ -171,6 +192,13 @@ private slots:
         const QStringList row = form.RecGrid->Model()->Row(1);
         QCOMPARE(row.mid(0, 5), (QStringList{"3", "MB,MD", "Austritt w...", "", "45 Jahre"}));
         QCOMPARE(row.value(5), QString("01.03.2016 08:00"));
+        // Titles and values fit their columns on one line.
+        QFont bold = form.RecGrid->font();
+        bold.setBold(true);
+        const QStringList titles = form.RecGrid->Model()->Titles();
+        for (int c = 0; c < titles.size(); ++c)
+            for (const QString& text : {titles[c], row.value(c)})
+                QVERIFY2(QFontMetrics(bold).horizontalAdvance(text) + 2 <= form.RecGrid->columnWidth(c), qPrintable(text));
         QCOMPARE(form.RecGrid->Model()->Row(0).mid(0, 3), (QStringList{"1", "MX", ""}));
 
         // A message chosen in the message list filters the record list; its MD line shows its case.
@@ -380,6 +408,8 @@ private slots:
         TMainForm form({});
         QCOMPARE(form.PageControl->tabText(0), QString("&Survol"));
         QCOMPARE(form.PageControl->tabText(4), QString("&Enregistrement"));
+        QCOMPARE(form.PageControl->widget(TMainForm::tabRecord)->findChild<QToolButton*>()->text(),
+                 QString("Enregistrement"));
         QVERIFY(form.windowTitle().endsWith(" (corr) "));
         QVERIFY(!form.MsgFilterButtons[mfCorrections]->isHidden());
         QCOMPARE(form.MsgFilterButtons[mfErrors]->toolTip(), QString("Afficher les erreurs"));
