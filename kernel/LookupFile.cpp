@@ -4,6 +4,7 @@
 
 #include "FileUtil.h"
 #include "Logger.h"
+#include "SameText.h"
 #include "Scramble.h"
 
 namespace kv {
@@ -42,6 +43,13 @@ inline std::uint64_t KeyPrefix(const char* key) {
     return prefix;
 }
 
+// FNV-1a over the key's bytes and its table slot.
+inline std::uint64_t KeyHash(const char* key, int slot) {
+    std::uint64_t h = 14695981039346656037ull ^ static_cast<std::uint64_t>(slot);
+    for (; *key; ++key) h = (h ^ static_cast<unsigned char>(*key)) * 1099511628211ull;
+    return h;
+}
+
 }  // namespace
 
 CodeEntry::CodeEntry() {
@@ -68,6 +76,7 @@ bool LookupFile::AddEntry(const char* path, int line, Entry& entry) {
     }
     entries_.push_back(entry);
     keyPrefixes_.push_back(KeyPrefix(entry.key));
+    keyIndexStale_ = true;
     return true;
 }
 
@@ -80,6 +89,7 @@ int LookupFile::LoadLookup(const char* fileName, int slot, const char* tableName
     }
     Table& table = tables_[slot];
     table = Table{};
+    keyIndexStale_ = true;
     table.name = tableName;
     table.displayBase = kDisplayBase[slot];
     FileContent file;
@@ -183,8 +193,7 @@ int LookupFile::LoadDomainKeys(const char* fileName) {
 
 // Binary search in bytewise key order (the order of strcmp). Codes are short, so the first eight
 // bytes, held as numbers that order like the bytes, decide nearly every comparison.
-int LookupFile::FindKey(const char* key, int slot) {
-    if (!key || !ValidSlot(slot)) return -1;
+int LookupFile::SearchSorted(const char* key, int slot) const {
     const std::uint64_t prefix = KeyPrefix(key);
     const std::uint64_t* prefixes = keyPrefixes_.data();
     int lo = tables_[slot].first;
@@ -199,14 +208,47 @@ int LookupFile::FindKey(const char* key, int slot) {
             c = 0;
         else
             c = CompareKey(key + 8, entries_[static_cast<std::size_t>(mid)].key + 8);
-        if (c == 0) {
-            ++entries_[static_cast<std::size_t>(mid)].hits;
-            return mid;
-        }
+        if (c == 0) return mid;
         if (c < 0)
             hi = mid - 1;
         else
             lo = mid + 1;
+    }
+    return -1;
+}
+
+void LookupFile::BuildKeyIndex() {
+    std::size_t places = 1024;
+    while (places < 2 * entries_.size()) places *= 2;
+    keyIndex_.assign(places, IndexedKey{});
+    const std::size_t mask = places - 1;
+    for (int slot = 0; slot < tableCount_; ++slot) {
+        if (!ValidSlot(slot)) continue;
+        for (int i = tables_[slot].first; i <= tables_[slot].last; ++i) {
+            const char* key = entries_[static_cast<std::size_t>(i)].key;
+            const int result = SearchSorted(key, slot);
+            if (result < 0) continue;  // the search would not find it either
+            const std::uint64_t hash = KeyHash(key, slot);
+            std::size_t at = hash & mask;
+            while (keyIndex_[at].key && !(keyIndex_[at].slot == slot && SameText(keyIndex_[at].key, key)))
+                at = (at + 1) & mask;
+            if (!keyIndex_[at].key) keyIndex_[at] = IndexedKey{hash, key, slot, result};
+        }
+    }
+    keyIndexStale_ = false;
+}
+
+int LookupFile::FindKey(const char* key, int slot) {
+    if (!key || !ValidSlot(slot)) return -1;
+    if (keyIndexStale_) BuildKeyIndex();
+    const std::uint64_t hash = KeyHash(key, slot);
+    const std::size_t mask = keyIndex_.size() - 1;
+    for (std::size_t at = hash & mask; keyIndex_[at].key; at = (at + 1) & mask) {
+        const IndexedKey& k = keyIndex_[at];
+        if (k.hash == hash && k.slot == slot && SameText(k.key, key)) {
+            ++entries_[static_cast<std::size_t>(k.result)].hits;
+            return k.result;
+        }
     }
     return -1;
 }
@@ -219,11 +261,13 @@ void LookupFile::LookupCode(CodeEntry& entry) {
     entry.keyLength = entry.isEmpty ? 0 : static_cast<int>(std::strlen(code));
     if (!entry.isEmpty) entry.index = FindKey(code, entry.table);
     if (entry.index < 0) {
-        std::memcpy(entry.columns, kEmptyColumns, sizeof entry.columns);
+        if (!entry.blankColumns) std::memcpy(entry.columns, kEmptyColumns, sizeof entry.columns);
+        entry.blankColumns = true;
         return;
     }
     const Entry& e = entries_[static_cast<std::size_t>(entry.index)];
     std::memcpy(entry.columns, e.columns, static_cast<std::size_t>(e.columnCount) * sizeof e.columns[0]);
+    entry.blankColumns = false;
     entry.found = 1;
 }
 

@@ -37,6 +37,8 @@ struct CodeEntry {
     const char* columns[kMaxColumns];
     int isEmpty = 1;
     int found = 0;
+    // All 26 columns hold the empty text (so a code not found need not clear them again).
+    bool blankColumns = true;
 
     CodeEntry();
     const char* code() const { return slot && *slot ? *slot : ""; }
@@ -94,8 +96,21 @@ private:
         int displayBase = 0;
     };
 
+    // An entry of the key index: the answer of the sorted search for one key of one table.
+    struct IndexedKey {
+        std::uint64_t hash = 0;
+        const char* key = nullptr;  // null: a free place
+        int slot = 0;
+        int result = -1;
+    };
+
     bool ValidSlot(int slot) const { return slot >= 0 && slot < tableCount_ && tables_[slot].first <= tables_[slot].last; }
     bool AddEntry(const char* path, int line, Entry& entry);
+    // Binary search of a table in bytewise key order; the entry index or -1.
+    int SearchSorted(const char* key, int slot) const;
+    // Every key of every table with the entry SearchSorted finds for it, so that FindKey answers
+    // exactly as the search would (also for duplicate or unsorted keys) with one hash probe.
+    void BuildKeyIndex();
 
     std::string folder_;
     int language_ = 0;
@@ -105,6 +120,8 @@ private:
     // The first eight bytes of each entry's key, in entry order: the binary search compares
     // these and reads a key text only when they are equal.
     std::vector<std::uint64_t> keyPrefixes_;
+    std::vector<IndexedKey> keyIndex_;
+    bool keyIndexStale_ = true;
     std::unique_ptr<char[]> domainContent_;
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Profile.h"
+#include "SameText.h"
 #include "tBuffer.h"
 
 namespace kv {
@@ -52,7 +53,7 @@ public:
     int SlotCount() const { return static_cast<int>(values.size()); }
     const char* F(int i) const { return (i >= 0 && i < SlotCount()) ? values[static_cast<std::size_t>(i)] : ""; }
     bool Empty(int i) const { return F(i)[0] == '\0'; }
-    bool Is(int i, const char* text) const { return std::strcmp(F(i), text) == 0; }
+    bool Is(int i, const char* text) const { return SameText(F(i), text); }
     bool BeginsWith(int i, const char* prefix) const {
         return std::strncmp(F(i), prefix, std::strlen(prefix)) == 0;
     }

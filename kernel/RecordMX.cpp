@@ -1,6 +1,8 @@
 #include "RecordMX.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <system_error>
 
@@ -107,7 +109,26 @@ void RecordMX::Check() {
 
 void RecordMX::ResetStatistics() {
     stats = DeliveryStatistics{};
-    patients_.clear();
+    patients_.Clear();
+}
+
+bool RecordMX::PatientSet::Insert(std::string_view id) {
+    constexpr std::size_t kSlots = 262144;  // a power of two above 2 * kMaxPatients
+    static_assert(kSlots >= 2 * static_cast<std::size_t>(kMaxPatients));
+    if (slots_.empty()) slots_.resize(kSlots);
+    std::size_t i = std::hash<std::string_view>{}(id) & (kSlots - 1);
+    while (!slots_[i].empty()) {
+        if (slots_[i] == id) return false;
+        i = (i + 1) & (kSlots - 1);
+    }
+    slots_[i] = id;
+    ++size_;
+    return true;
+}
+
+void RecordMX::PatientSet::Clear() {
+    if (size_ > 0) std::fill(slots_.begin(), slots_.end(), std::string_view());
+    size_ = 0;
 }
 
 void RecordMX::AddCaseStatistics(const char* patient, const char* age, int group, int categoryRow,
@@ -119,7 +140,7 @@ void RecordMX::AddCaseStatistics(const char* patient, const char* age, int group
         ++stats.fallCount[group];
         std::string_view id(patient);
         // Beyond kMaxPatients distinct identifiers in a delivery, further ones are not counted.
-        if (id.size() == 16 && static_cast<int>(patients_.size()) < kMaxPatients && patients_.insert(id).second) {
+        if (id.size() == 16 && patients_.Size() < kMaxPatients && patients_.Insert(id)) {
             ++stats.patCount[0];
             ++stats.patCount[group];
             int years = IntOf(age);

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <string_view>
+#include <vector>
 
 #include "DateInfo.h"
 #include "Record.h"
@@ -72,9 +72,23 @@ public:
     int correctedLineCount = 0;
 
 private:
+    // The distinct patient identifiers of a delivery (texts in the data buffer): open addressing
+    // in a table of twice kMaxPatients slots, made on the first insertion.
+    class PatientSet {
+      public:
+        // True when id was not there yet and has been added.
+        bool Insert(std::string_view id);
+        int Size() const { return size_; }
+        void Clear();
+
+      private:
+        std::vector<std::string_view> slots_;
+        int size_ = 0;
+    };
+
     void WriteStatistics();
     void WriteCorrectedOutput();
-    std::unordered_set<std::string_view> patients_;
+    PatientSet patients_;
 };
 
 }  // namespace kv

@@ -74,6 +74,7 @@ TEST_F(LookupStore, LookupCodeFillsTheHolder) {
     entry.table = kv::kNatioTable;
     entry.slot = &value;
     for (auto& c : entry.columns) c = "old";
+    entry.blankColumns = false;
 
     // An empty code: empty set, found off, all 26 columns empty.
     store.LookupCode(entry);
@@ -83,6 +84,7 @@ TEST_F(LookupStore, LookupCodeFillsTheHolder) {
 
     // A found code with 14 columns fills the first 14 and leaves the others as they were.
     for (auto& c : entry.columns) c = "old";
+    entry.blankColumns = false;
     value = "K1";
     store.LookupCode(entry);
     EXPECT_EQ(entry.isEmpty, 0);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "SameText.h"
+
 namespace kv {
 namespace {
 
@@ -15,7 +17,7 @@ bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text
 int InList(const char* text, int n, const char* const* list) {
     if (!text || !list || n <= 0) return 0;
     for (int i = 0; i < n; ++i)
-        if (list[i] && std::strcmp(text, list[i]) == 0) return 1;
+        if (list[i] && SameText(text, list[i])) return 1;
     return 0;
 }
 

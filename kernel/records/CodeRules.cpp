@@ -8,7 +8,7 @@ namespace {
 
 using V = const CodeView&;
 
-bool Is(const char* text, const char* value) { return std::strcmp(text, value) == 0; }
+bool Is(const char* text, const char* value) { return SameText(text, value); }
 const char* DCode(V v, int n) { return v.D(n).code(); }
 const char* TCode(V v, int n) { return v.T(n).code(); }
 // A found entry whose table column k is the text value.

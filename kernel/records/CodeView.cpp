@@ -74,6 +74,8 @@ const CodeEntry& CodeView::Empty() {
 
 // One pass over the entries: the lists the family rows walk, and the case flags.
 void CodeView::Scan() {
+    categoryA_ = mb.Is(5, "A");
+    categoryC_ = mb.Is(5, "C");
     for (int n = 0; n < diagSlots; ++n)
         if (!diagnoses_[n].isEmpty) filledDiagnoses_.Add(n);
     for (int t = 0; t < treatSlots; ++t) {
@@ -107,8 +109,6 @@ void CodeView::Scan() {
     }
 }
 
-bool CodeView::CategoryA() const { return mb.Is(5, "A"); }
-bool CodeView::CategoryAOrC() const { return mb.Is(5, "A") || mb.Is(5, "C"); }
 bool CodeView::HasMN() const { return mb.hasMN != 0; }
 bool CodeView::NewbornIs(const char* text) const {
     return mb.hasMN && mb.mnRecord && mb.mnRecord->Is(3, text);

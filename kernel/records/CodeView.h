@@ -94,8 +94,9 @@ class CodeView {
     const CodeEntry& T(int n) const { return n >= 0 && n < treatSlots ? treatments_[n] : Empty(); }
     int Number(const char* text) const { return policy.number(text); }
 
-    bool CategoryA() const;
-    bool CategoryAOrC() const;
+    // The case category (MB field 5), read once: the code rules change no field.
+    bool CategoryA() const { return categoryA_; }
+    bool CategoryAOrC() const { return categoryA_ || categoryC_; }
     // The case has an MN line and its field 3 (live birth) is text.
     bool NewbornIs(const char* text) const;
     bool HasMN() const;
@@ -111,6 +112,8 @@ class CodeView {
   private:
     void Scan();
     static const CodeEntry& Empty();
+
+    bool categoryA_, categoryC_;
 
     const CodeEntry* diagnoses_;
     const CodeEntry* treatments_;
