@@ -85,6 +85,11 @@ void MessageHandler::Load(const char* path) {
         msg.severity = SeverityOf(msg.type);
         messages_.push_back(msg);
     }
+    // A line's texts end where the next line begins, so they are measured once all are cut.
+    for (Message& m : messages_) {
+        m.nameLength = std::strlen(m.name);
+        m.textLength = std::strlen(m.text);
+    }
     fileText_ = std::move(file.data);
 }
 
@@ -143,16 +148,18 @@ void MessageHandler::AppendLogLine(const Message* msg, int number, int line) {
     const std::size_t ordinalLength = digits(ordinalText, currentOrdinal);
     const bool caseColumns = currentOrdinal > 2;
     const char* const name = msg ? msg->name : "#";
+    const std::size_t nameLength = msg ? msg->nameLength : 1;
     const char type = msg ? msg->type : '\0';
     const char* const institution = mxInstitution_ ? *mxInstitution_ : "";
     const char* const category = caseColumns && mbCategory_ ? *mbCategory_ : "";
     const char* const costCentre = caseColumns && mbCostCentre_ ? *mbCostCentre_ : "";
     const char* const canton = caseColumns && mbCanton_ ? *mbCanton_ : "";
     const char* const text = textFlag == 1 && msg ? msg->text : "";
+    const std::size_t textLength = textFlag == 1 && msg ? msg->textLength : 0;
 
-    const std::size_t nameLength = std::strlen(name), institutionLength = std::strlen(institution);
+    const std::size_t institutionLength = std::strlen(institution);
     const std::size_t categoryLength = std::strlen(category), costCentreLength = std::strlen(costCentre);
-    const std::size_t cantonLength = std::strlen(canton), textLength = std::strlen(text);
+    const std::size_t cantonLength = std::strlen(canton);
     const std::size_t caseLength = extended ? std::strlen(caseText_) : 0;
     const std::size_t supplementLength = extended ? std::strlen(supplementaryText_) : 0;
     const std::size_t total = lineLength + 1 + nameLength + numberLength + 1 + (type ? 1 : 0) + 3 + ordinalLength + 1 +

@@ -19,6 +19,7 @@ struct Message {
     const char* name = "";
     char type = 0;  // type letter, 0 when the line has none
     const char* text = "";
+    std::size_t nameLength = 0, textLength = 0;  // of the texts as the log writes them
     Severity severity = kSevNone;
     int count = 0;
     int groupCounts[kGroupCount] = {};
