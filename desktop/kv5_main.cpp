@@ -32,6 +32,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -442,25 +443,33 @@ void TMainForm::RunStartupWork() {
     startupDone_ = true;
     if (options_.dataFile.isEmpty()) return;
     TestFile(options_.dataFile);
+    bool done = testDone_;  // the start-up work did everything asked of it
+    kv5report::Sections parts{};
+    for (int i = 0; i < kv5report::SectionCount; ++i) parts[i] = options_.pdfParts[i];
+    const bool pdfAsked = std::any_of(parts.begin(), parts.end(), [](bool p) { return p; });
     if (options_.pdf && testDone_) {
         // The message filter of the option first, as if its button were pressed.
         for (int f = mfErrors; f <= mfAll; ++f)
             if (MsgFilterLetters(TMsgFilter(f)) == options_.pdfFilter) SetMsgFilter(TMsgFilter(f));
-        kv5report::Sections parts{};
-        for (int i = 0; i < kv5report::SectionCount; ++i) parts[i] = options_.pdfParts[i];
-        WritePdf(parts);
+        if (pdfAsked && !WritePdf(parts)) {
+            std::fprintf(stderr, "%s: PDF not written\n", QFile::encodeName(pdfPath_).constData());
+            done = false;
+        }
     }
     if (!options_.outFile.isEmpty()) {
         // A check that did not run has no quotients: the line stays empty rather than showing
         // the zeros of a clean file.
         const QByteArray line = (testDone_ ? QuotientText().toLatin1() : QByteArray()) + "\n";
-        kv5::WriteBytes(options_.outFile, line);
+        if (!kv5::WriteBytes(options_.outFile, line)) {
+            std::fprintf(stderr, "%s: not written\n", QFile::encodeName(options_.outFile).constData());
+            done = false;
+        }
     }
     if (options_.quit) {
-        // Exit status 1 tells a calling script that the file could not be checked.
-        const int status = testDone_ ? 0 : 1;
+        // Exit status 1 tells a calling script that the file could not be checked or that an
+        // output asked for is missing.
         close();
-        QCoreApplication::exit(status);
+        QCoreApplication::exit(done ? 0 : 1);
     }
 }
 
@@ -751,6 +760,8 @@ void TMainForm::BuildRecList() {
                              kv5::Language());
     });
     RecCount->setText(QString::number(rows.size()) + Tx(57));
+    // Like the first case of a list, the first row is the current one: the record tab shows it.
+    if (!rows.isEmpty()) RecGrid->selectRow(0);
     // A column holds its title and a value of up to 16 characters (a date with its hour) on one
     // line.
     QFont bold = RecGrid->font();

@@ -2,6 +2,7 @@
 // record lists with their filters, navigation, the re-check of a record, the cleanup and the
 // start-up options of the program.
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -27,6 +28,15 @@ namespace {
 QByteArray TestDelivery() {
     return Delivery({MXLine(), MBLine({{4, "0123456789ABCDEF"}}), CaseLine({{10, ""}}), MDLine({{1, "3000"}}),
                      CaseLine({{12, "120"}, {21, ""}, {23, "M200"}}), CaseLine({{5, "B"}}), CaseLine({{10, ""}})});
+}
+
+// The desktop program copied into a program folder, started without a display.
+void PrepareProgram(const ProgramFolder& folder, QProcess& kv5) {
+    QVERIFY(QFile::copy(KV5_DESKTOP_BIN, folder.file("kv5")));
+    QFile::setPermissions(folder.file("kv5"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    kv5.setProcessEnvironment(env);
 }
 
 QList<QStringList> Rows(TKvGrid* grid) {
@@ -268,6 +278,9 @@ private slots:
         const QList<QByteArray> lines = TestDelivery().split('\n');
         TMainForm form({});
         form.TestFile(path);
+        // After a check the first case of the list is the current one.
+        form.PageControl->setCurrentIndex(TMainForm::tabRecord);
+        QCOMPARE(form.ShownLine(), 3);
         const struct {
             TRecFilter filter;
             int row;
@@ -423,17 +436,46 @@ private slots:
         QVERIFY(form.HelpFrame->Topic().contains("/help/helpf/"));
     }
 
-    void OptionsOfTheProgram() {
+    // With -quit the exit status says whether everything asked for was done.
+    void StartupOutputsAndExitStatus_data() {
+        QTest::addColumn<QString>("pdf");
+        QTest::addColumn<bool>("pdfBlocked");
+        QTest::addColumn<bool>("outBlocked");
+        QTest::addColumn<int>("status");
+        QTest::newRow("PDF cannot be written") << "-pdf=1" << true << false << 1;
+        QTest::newRow("output file cannot be written") << "-pdf=1" << false << true << 1;
+        QTest::newRow("no section asked") << "-pdf=EW" << true << false << 0;
+    }
+    void StartupOutputsAndExitStatus() {
+        QFETCH(QString, pdf);
+        QFETCH(bool, pdfBlocked);
+        QFETCH(bool, outBlocked);
+        QFETCH(int, status);
         ProgramFolder folder;
-        QVERIFY(QFile::copy(KV5_DESKTOP_BIN, folder.file("kv5")));
-        QFile::setPermissions(folder.file("kv5"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcess kv5;
+        PrepareProgram(folder, kv5);
         QTemporaryDir data;
         const QString path = data.path() + "/d.dat";
         WriteFile(path, TestDelivery());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // A folder in the place of a file keeps it from being written.
+        if (pdfBlocked) QVERIFY(QDir().mkpath(data.path() + "/d.pdf"));
+        const QString out = data.path() + (outBlocked ? "/blocked" : "/q.txt");
+        if (outBlocked) QVERIFY(QDir().mkpath(out));
+        kv5.start(folder.file("kv5"), {pdf, "-outfile=" + out, "-quit", path});
+        QVERIFY(kv5.waitForFinished(120000));
+        QCOMPARE(kv5.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kv5.exitCode(), status);
+        if (!outBlocked) QCOMPARE(ReadFile(out), QByteArray("EQ=50.0,WQ=25.0,HQ=25.0\n"));
+        if (!pdfBlocked) QVERIFY(QFileInfo(data.path() + "/d.pdf").size() > 0);
+    }
+
+    void OptionsOfTheProgram() {
+        ProgramFolder folder;
         QProcess kv5;
-        kv5.setProcessEnvironment(env);
+        PrepareProgram(folder, kv5);
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
         kv5.start(folder.file("kv5"), {"-outfile=" + data.path() + "/q.txt", "-quit", path});
         QVERIFY(kv5.waitForFinished(120000));
         QCOMPARE(kv5.exitStatus(), QProcess::NormalExit);
