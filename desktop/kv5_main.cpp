@@ -216,7 +216,9 @@ void TMainForm::BuildWindow() {
     }
     connect(PageControl, &QTabWidget::currentChanged, this, &TMainForm::PageChange);
     connect(IndicatorViewer, &QTextBrowser::anchorClicked, this, &TMainForm::IndicatorLinkClick);
-    connect(DetailViewer, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { ShowHelp(url.toString()); });
+    connect(DetailViewer, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { HelpWindow()->ShowTopic(url.toString()); });
+    connect(OverviewViewer, &QTextBrowser::anchorClicked, this, &TMainForm::OverviewLinkClick);
 
     setCentralWidget(central);
     status_ = new QLabel(this);
@@ -767,9 +769,10 @@ void TMainForm::BuildRecList() {
     QFont bold = RecGrid->font();
     bold.setBold(true);
     const QFontMetrics fm(bold);
-    for (int c = 0; c < titles.size(); ++c)
-        RecGrid->setColumnWidth(
-            c, qMax(fm.horizontalAdvance(titles[c]), fm.horizontalAdvance(c == 0 ? "9999999" : "00.00.0000 00:00")) + 10);
+    for (int c = 0; c < titles.size(); ++c) {
+        const int value = fm.horizontalAdvance(c == 0 ? "9999999" : "00.00.0000 00:00");
+        RecGrid->setColumnWidth(c, qMax(fm.horizontalAdvance(titles[c]), value) + 10);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -868,18 +871,29 @@ void TMainForm::SettingsClick() {
     HelpFrame->SetBrowser(settings_.browser);
 }
 
-void TMainForm::HelpClick() { ShowHelp("index"); }
+void TMainForm::HelpClick() { HelpWindow()->ShowTopic("index"); }
 
-// One help window: while it is open, a topic asked for is shown in it and it comes to the front.
-void TMainForm::ShowHelp(const QString& topic) {
+// One help window: while it is open, a page asked for is shown in it and it comes to the front.
+THTMLForm* TMainForm::HelpWindow() {
     if (!helpForm_) {
         helpForm_ = new THTMLForm(this);
         helpForm_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    helpForm_->ShowTopic(topic);
     helpForm_->show();
     helpForm_->raise();
     helpForm_->activateWindow();
+    return helpForm_;
+}
+
+// A link of the start page in the overview: a help page opens in the help window, a web address
+// with the browser of the settings.
+void TMainForm::OverviewLinkClick(const QUrl& url) {
+    if (IsExternalLink(url)) {
+        OpenLink(settings_.browser, url);
+        return;
+    }
+    const QUrl target = OverviewViewer->source().resolved(url);
+    if (target.isLocalFile() && QFileInfo::exists(target.toLocalFile())) HelpWindow()->ShowFile(target.toLocalFile());
 }
 
 void TMainForm::ConceptClick() {

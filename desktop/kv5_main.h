@@ -150,7 +150,8 @@ private:
     // Opens a page or file with a program of the settings, or with the desktop when none.
     void OpenWith(const QString& program, const QString& path);
     void LoadHelpTopic(int tab);
-    void ShowHelp(const QString& topic);
+    THTMLForm* HelpWindow();
+    void OverviewLinkClick(const QUrl& url);
 
     TStartOptions options_;
     TSettings settings_;

@@ -120,6 +120,14 @@ private slots:
         QCOMPARE(windows.size(), 1);
         QVERIFY(windows[0]->Current().toLocalFile().endsWith("/help/helpd/Index.htm"));
         QCOMPARE(windows[0]->HistoryCount(), 1);
+        // The link of the start page in the overview opens the same help page in that window.
+        windows[0]->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form.findChildren<THTMLForm*>().isEmpty());
+        emit form.OverviewViewer->anchorClicked(QUrl("../Index.htm"));
+        const QList<THTMLForm*> again = form.findChildren<THTMLForm*>();
+        QCOMPARE(again.size(), 1);
+        QVERIFY(again[0]->Current().toLocalFile().endsWith("/help/helpd/Index.htm"));
     }
 
     // The help frame takes a fifth of the window once the window is shown; hidden it takes none.
