@@ -132,7 +132,7 @@ QStringList BuildCodingPage(const TRecList& recList, const TDomainList& domains,
     }
 
     w.Section(QStringLiteral("CHOP"),
-              fr ? QStringList{"Code", "Texte", QString::fromUtf16(u"Latéralité"), "Lieu de traitement",
+              fr ? QStringList{"Code", "Texte", QString::fromUtf16(u"Latéralité"), "Lie de traitement",
                                "Type", QString::fromUtf16(u"Début")}
                  : QStringList{"Code", "Bezeichnung", "Seitigkeit", "Behandlungsort", "Typ", "Beginn"},
               4);

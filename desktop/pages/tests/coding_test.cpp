@@ -116,7 +116,8 @@ TEST(CodingPage, FrenchAndCodesThatAreNotInTheCatalogue) {
     list.SelectCase({"MB|C61|Z999|||||"});
     const QString html = Neutral(BuildCodingPage(list, domains, engine, 'f', ""));
     EXPECT_TRUE(html.contains("<td class=tabh2>Texte</td><td class=tabh2>Lat\u00E9ralit\u00E9</td>"));
-    EXPECT_TRUE(html.contains(">Lieu de traitement<"));
+    // The place-of-treatment title is written as the catalogue of labels spells it.
+    EXPECT_TRUE(html.contains(">Lie de traitement<"));
     EXPECT_TRUE(html.contains(
         "<td class=tabtext>Cancer de la prostate</td><td class=tabtext>insignifiant</td>"
         "<td class=tabdata>1</td><td class=tabtext>code primaire</td><td class=tabtext>1 (masculin)</td>"));
