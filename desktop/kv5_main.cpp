@@ -319,6 +319,7 @@ QWidget* TMainForm::BuildRecordTab() {
     connect(btnRecPdf_, &QToolButton::clicked, this, &TMainForm::PdfClick);
     rightLayout->addWidget(btnRecPdf_, 0, Qt::AlignLeft);
     RecErrGrid = new TKvGrid(&settings_.colors, false, right);
+    RecErrGrid->viewport()->installEventFilter(this);
     RecErrGrid->Delegate()->pictureColumn = 0;
     connect(RecErrGrid, &QTableView::clicked, this, &TMainForm::RecErrGridClick);
     rightLayout->addWidget(RecErrGrid, 1);
@@ -479,6 +480,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // The text column of the message list takes the width the others leave.
     if (watched == MsgGrid->viewport() && event->type() == QEvent::Resize && MsgGrid->Model()->rowCount() > 0)
         QTimer::singleShot(0, this, &TMainForm::FitMsgColumns);
+    // The rows of the record's messages take the height their texts need at the grid's width; the
+    // grid may have been filled while its tab was hidden.
+    if (watched == RecErrGrid->viewport() && event->type() == QEvent::Resize)
+        QTimer::singleShot(0, RecErrGrid, &QTableView::resizeRowsToContents);
     // The help frame keeps a fifth of the window until the user moves the splitter.
     if (watched == Splitter && event->type() == QEvent::Resize && helpShown_ && !helpMoved_) ShowHelpFrame(true);
     return QMainWindow::eventFilter(watched, event);

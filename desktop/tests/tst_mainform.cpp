@@ -39,6 +39,14 @@ void PrepareProgram(const ProgramFolder& folder, QProcess& kv5) {
     kv5.setProcessEnvironment(env);
 }
 
+// The window shown at a fixed size, not maximised.
+bool ShowWindow(TMainForm& form) {
+    form.show();
+    form.setWindowState(Qt::WindowNoState);
+    form.resize(1400, 800);
+    return QTest::qWaitForWindowExposed(&form);
+}
+
 QList<QStringList> Rows(TKvGrid* grid) {
     QList<QStringList> rows;
     for (int r = 0; r < grid->Model()->rowCount(); ++r) rows << grid->Model()->Row(r);
@@ -134,10 +142,7 @@ private slots:
     void HelpFrameTakesAFifth() {
         ProgramFolder folder;
         TMainForm form({});
-        form.show();
-        form.setWindowState(Qt::WindowNoState);
-        form.resize(1400, 800);
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(ShowWindow(form));
         QCoreApplication::processEvents();
         const auto fifth = [&form] { return qAbs(form.HelpFrame->width() - form.width() / 5) <= 12; };
         QVERIFY2(fifth(), qPrintable(QString::number(form.HelpFrame->width())));
@@ -307,6 +312,24 @@ private slots:
             QCOMPARE(form.ShownLine(), s.line);
             QVERIFY(ReadFile(data.path() + "/d.rec").contains(lines[s.line - 1]));
         }
+    }
+
+    // A double-click fills the record tab while it is still hidden; shown, the rows of the record's
+    // messages take one line each at the grid's real width.
+    void RecordMessagesFitTheirGrid() {
+        ProgramFolder folder;
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        TMainForm form({});
+        QVERIFY(ShowWindow(form));
+        form.TestFile(path);
+        form.PageControl->setCurrentIndex(TMainForm::tabRecList);
+        emit form.RecGrid->doubleClicked(form.RecGrid->model()->index(0, 0));
+        QCOMPARE(form.PageControl->currentIndex(), int(TMainForm::tabRecord));
+        QCOMPARE(form.RecErrGrid->Model()->rowCount(), 2);
+        const int line = QFontMetrics(form.RecErrGrid->font()).height();
+        QTRY_VERIFY(form.RecErrGrid->rowHeight(0) < 2 * line && form.RecErrGrid->rowHeight(1) < 2 * line);
     }
 
     // Pages saved before the language is switched in the settings keep the names they were saved
