@@ -360,6 +360,8 @@ void TMainForm::SetCaptions() {
     actSettings_->setText(Tr("&Einstellungen", "&Options"));
     actHelp_->setText(Tr("&Hilfe", "&Aide"));
     actConcept_->setText(Tx(66));
+    // The concept document is not part of every installation: without it the entry is greyed.
+    actConcept_->setEnabled(QFileInfo::exists(ConceptPath()));
     actAbout_->setText(Tr("&Info...", "&Infos..."));
     auto hint = [](const QString& caption) { return QString(caption).remove('&'); };
     btnOpen_->setToolTip(hint(actOpen_->text()));
@@ -901,9 +903,9 @@ void TMainForm::OverviewLinkClick(const QUrl& url) {
     if (target.isLocalFile() && QFileInfo::exists(target.toLocalFile())) HelpWindow()->ShowFile(target.toLocalFile());
 }
 
-void TMainForm::ConceptClick() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFolder() + "/plausi/plausi40.pdf"));
-}
+QString TMainForm::ConceptPath() const { return HelpFolder() + "/plausi/plausi40.pdf"; }
+
+void TMainForm::ConceptClick() { QDesktopServices::openUrl(QUrl::fromLocalFile(ConceptPath())); }
 
 void TMainForm::FaqClick() { QDesktopServices::openUrl(QUrl::fromLocalFile(HelpFolder() + "/faq.html")); }
 

@@ -150,6 +150,8 @@ private:
     // Opens a page or file with a program of the settings, or with the desktop when none.
     void OpenWith(const QString& program, const QString& path);
     void LoadHelpTopic(int tab);
+    // The concept document of the language.
+    QString ConceptPath() const;
     THTMLForm* HelpWindow();
     void OverviewLinkClick(const QUrl& url);
 

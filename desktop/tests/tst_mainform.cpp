@@ -122,6 +122,17 @@ private slots:
         for (QAction* a : form.findChildren<QAction*>())
             if (a->shortcut() == QKeySequence(Qt::Key_F1)) help = a;
         QVERIFY(help);
+        // The concept entry is greyed while the help folder has no concept document.
+        const auto conceptEntry = [](const TMainForm& f) {
+            for (QAction* a : f.findChildren<QAction*>())
+                if (a->text() == "Plausibilisierungskonzept") return a;
+            return static_cast<QAction*>(nullptr);
+        };
+        QVERIFY(conceptEntry(form) && !conceptEntry(form)->isEnabled());
+        QDir().mkpath(folder.file("help/helpd/plausi"));
+        WriteFile(folder.file("help/helpd/plausi/plausi40.pdf"), "%PDF-1.4\n");
+        TMainForm withConcept({});
+        QVERIFY(conceptEntry(withConcept)->isEnabled());
         help->trigger();
         help->trigger();
         const QList<THTMLForm*> windows = form.findChildren<THTMLForm*>();
