@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +49,7 @@ private slots:
     void webLinksLeaveTheViewer();
     void helpFrameWebLinkGoesToTheBrowser();
     void shippedPagesLinkToPagesThatExist();
+    void checkConceptOfEachLanguage();
 
 private:
     QTemporaryDir dir_;
@@ -220,6 +222,26 @@ void TestHelp::shippedPagesLinkToPagesThatExist() {
             }
         }
         QVERIFY(pages >= 12);
+    }
+}
+
+// The check concept of the help menu lists the release's checks in the language of its folder.
+void TestHelp::checkConceptOfEachLanguage() {
+    const struct {
+        const char* folder;
+        QString title, check;
+    } cases[] = {{"helpd", "Plausibilisierungskonzept", "MX Feld 1 (BUR-Nummer des Betriebs) fehlt."},
+                 {"helpf", QString::fromUtf8("Concept de plausibilité"), "MX champ 1"}};
+    for (const auto& c : cases) {
+        const QString pdf = QString(KV5_DIST_DIR) + "/help/" + c.folder + "/plausi/plausi40.pdf";
+        QVERIFY2(QFile::exists(pdf), qPrintable(pdf));
+        QProcess text;
+        text.start("pdftotext", {pdf, "-"});
+        QVERIFY(text.waitForFinished(60000));
+        const QString all = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY(all.contains(c.title));
+        QVERIFY2(all.contains(c.check), qPrintable(all.left(400)));
+        QVERIFY(all.contains("D0684"));
     }
 }
 
