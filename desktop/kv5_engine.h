@@ -6,7 +6,7 @@
 #include <QVector>
 #include <cstdint>
 
-#include "kv5.h"
+#include "kv5_exports.h"
 #include "kv5_pagebase.h"
 
 class TEngine {
@@ -34,14 +34,6 @@ public:
 
 private:
     QLibrary lib_;
-    KV_CreateFn create_ = nullptr;
-    KV_TestFileFn testFile_ = nullptr;
-    KV_CommandFn command_ = nullptr;
-    KV_GetFileMsgListFn getFileMsgList_ = nullptr;
-    KV_GetFileMsgDataFn getFileMsgData_ = nullptr;
-    KV_GetMsgHKSTCountFn getMsgHKSTCount_ = nullptr;
-    KV_GetMBCountFn getMBCount_ = nullptr;
-    KV_LookupFieldFn lookupField_ = nullptr;
-    KV_DestroyFn destroy_ = nullptr;
+    KV_Exports x_;
     kv5::pages::LibraryQueries queries_{{}};
 };

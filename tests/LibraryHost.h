@@ -8,13 +8,13 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "kv5.h"
+#include "kv5_exports.h"
 
 namespace kvtest {
 
 inline std::string LibraryPath() { return std::string(KV5_DIST_DIR) + "/libkv5.so"; }
 
-class LibraryHost {
+class LibraryHost : public KV_Exports {
 public:
     LibraryHost() {
         handle_ = dlopen(LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -23,10 +23,11 @@ public:
             ADD_FAILURE() << "cannot load " << LibraryPath() << ": " << (why ? why : "");
             return;
         }
-        bound_ = Bind(Create, "KV_Create") & Bind(TestFile, "KV_TestFile") & Bind(Command, "KV_Command") &
-                 Bind(GetFileMsgList, "KV_GetFileMsgList") & Bind(GetFileMsgData, "KV_GetFileMsgData") &
-                 Bind(GetMsgHKSTCount, "KV_GetMsgHKSTCount") & Bind(GetMBCount, "KV_GetMBCount") &
-                 Bind(LookupField, "KV_LookupField") & Bind(Destroy, "KV_Destroy");
+        bound_ = Bind([this](const char* name) {
+            void* address = dlsym(handle_, name);
+            if (!address) ADD_FAILURE() << "libkv5 does not export " << name;
+            return address;
+        });
     }
     ~LibraryHost() { Unload(); }
     LibraryHost(const LibraryHost&) = delete;
@@ -44,24 +45,7 @@ public:
         return h != nullptr;
     }
 
-    KV_CreateFn Create = nullptr;
-    KV_TestFileFn TestFile = nullptr;
-    KV_CommandFn Command = nullptr;
-    KV_GetFileMsgListFn GetFileMsgList = nullptr;
-    KV_GetFileMsgDataFn GetFileMsgData = nullptr;
-    KV_GetMsgHKSTCountFn GetMsgHKSTCount = nullptr;
-    KV_GetMBCountFn GetMBCount = nullptr;
-    KV_LookupFieldFn LookupField = nullptr;
-    KV_DestroyFn Destroy = nullptr;
-
 private:
-    template <class Fn>
-    bool Bind(Fn& fn, const char* name) {
-        fn = reinterpret_cast<Fn>(dlsym(handle_, name));
-        if (!fn) ADD_FAILURE() << "libkv5 does not export " << name;
-        return fn != nullptr;
-    }
-
     void* handle_ = nullptr;
     bool bound_ = false;
 };
