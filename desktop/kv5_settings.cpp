@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -299,7 +300,12 @@ void TFormSettings::BtnSaveClick() {
     settings_.dellog = CbDelLog->isChecked() ? "1" : "0";
     settings_.temppathrelativtodata = CbRelative->isChecked() ? "1" : "0";
     settings_.SetFolders(EdTemp->text(), EdLog->text(), EdHtml->text());
-    settings_.Save(iniPath_);
+    // The running program takes the settings either way; a program folder that cannot be
+    // written is said, or they would be lost at the next start without a word.
+    if (!settings_.Save(iniPath_))
+        QMessageBox::warning(this, windowTitle(),
+                             iniPath_ + ": " + Tr("Die Einstellungen konnten nicht gespeichert werden.",
+                                                  "Les options n'ont pas pu être enregistrées."));
     kv5::SetLanguage(settings_.LanguageChar());
     emit LanguageChanged();
     accept();

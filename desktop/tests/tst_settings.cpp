@@ -1,8 +1,10 @@
 // kv5.ini: reading with defaults, writing back what the settings dialog changes, the dialog.
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -221,6 +223,29 @@ private slots:
         QCOMPARE(again.delhtml, QString("1"));
         QCOMPARE(again.temppathrelativtodata, QString("0"));
         QCOMPARE(again.logpathRaw, QString("logs"));
+    }
+
+    // A settings file that cannot be written: the dialog says so, the running program still
+    // takes the settings.
+    void SaveThatFailsIsReported() {
+        QTemporaryDir dir;
+        const QString ini = dir.path() + "/kv5.ini";
+        QVERIFY(QDir().mkpath(ini));  // a folder in the place of the file
+        TSettings s;
+        s.Read(ini);
+        TFormSettings dialog(s, ini);
+        QString warning;
+        QTimer::singleShot(0, &dialog, [&warning] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                warning = box->text();
+                box->accept();
+            }
+        });
+        dialog.RbFrench->setChecked(true);
+        QTest::mouseClick(dialog.BtnSave, Qt::LeftButton);
+        QCOMPARE(warning, ini + ": Die Einstellungen konnten nicht gespeichert werden.");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(kv5::Language(), 'f');
     }
 };
 
