@@ -1,6 +1,5 @@
 #include "RecordMX.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
@@ -122,13 +121,13 @@ bool RecordMX::PatientSet::Insert(std::string_view id) {
         i = (i + 1) & (kSlots - 1);
     }
     slots_[i] = id;
-    ++size_;
+    taken_.push_back(i);
     return true;
 }
 
 void RecordMX::PatientSet::Clear() {
-    if (size_ > 0) std::fill(slots_.begin(), slots_.end(), std::string_view());
-    size_ = 0;
+    for (std::size_t i : taken_) slots_[i] = std::string_view();
+    taken_.clear();
 }
 
 void RecordMX::AddCaseStatistics(const char* patient, const char* age, int group, int categoryRow,

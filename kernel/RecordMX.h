@@ -78,12 +78,13 @@ private:
       public:
         // True when id was not there yet and has been added.
         bool Insert(std::string_view id);
-        int Size() const { return size_; }
+        int Size() const { return static_cast<int>(taken_.size()); }
+        // Frees the taken places only, so that many small deliveries stay cheap.
         void Clear();
 
       private:
         std::vector<std::string_view> slots_;
-        int size_ = 0;
+        std::vector<std::size_t> taken_;
     };
 
     void WriteStatistics();
