@@ -218,10 +218,14 @@ int LookupFile::SearchSorted(const char* key, int slot) const {
 }
 
 void LookupFile::BuildKeyIndex() {
+    constexpr int kProbeLimit = 64;
     std::size_t places = 1024;
     while (places < 2 * entries_.size()) places *= 2;
     keyIndex_.assign(places, IndexedKey{});
     const std::size_t mask = places - 1;
+    keyIndexStale_ = false;
+    keyIndexUsed_ = false;
+    longestProbe_ = 0;
     for (int slot = 0; slot < tableCount_; ++slot) {
         if (!ValidSlot(slot)) continue;
         for (int i = tables_[slot].first; i <= tables_[slot].last; ++i) {
@@ -230,27 +234,41 @@ void LookupFile::BuildKeyIndex() {
             if (result < 0) continue;  // the search would not find it either
             const std::uint64_t hash = KeyHash(key, slot);
             std::size_t at = hash & mask;
-            while (keyIndex_[at].key && !(keyIndex_[at].slot == slot && SameText(keyIndex_[at].key, key)))
+            int probe = 0;
+            while (keyIndex_[at].key && !(keyIndex_[at].slot == slot && SameText(keyIndex_[at].key, key))) {
                 at = (at + 1) & mask;
+                if (++probe > kProbeLimit) {
+                    keyIndex_.clear();
+                    return;
+                }
+            }
             if (!keyIndex_[at].key) keyIndex_[at] = IndexedKey{hash, key, slot, result};
+            if (probe > longestProbe_) longestProbe_ = probe;
         }
     }
-    keyIndexStale_ = false;
+    keyIndexUsed_ = true;
 }
 
 int LookupFile::FindKey(const char* key, int slot) {
     if (!key || !ValidSlot(slot)) return -1;
     if (keyIndexStale_) BuildKeyIndex();
-    const std::uint64_t hash = KeyHash(key, slot);
-    const std::size_t mask = keyIndex_.size() - 1;
-    for (std::size_t at = hash & mask; keyIndex_[at].key; at = (at + 1) & mask) {
-        const IndexedKey& k = keyIndex_[at];
-        if (k.hash == hash && k.slot == slot && SameText(k.key, key)) {
-            ++entries_[static_cast<std::size_t>(k.result)].hits;
-            return k.result;
+    int found = -1;
+    if (!keyIndexUsed_) {
+        found = SearchSorted(key, slot);
+    } else {
+        const std::uint64_t hash = KeyHash(key, slot);
+        const std::size_t mask = keyIndex_.size() - 1;
+        std::size_t at = hash & mask;
+        for (int probe = 0; probe <= longestProbe_ && keyIndex_[at].key; ++probe, at = (at + 1) & mask) {
+            const IndexedKey& k = keyIndex_[at];
+            if (k.hash == hash && k.slot == slot && SameText(k.key, key)) {
+                found = k.result;
+                break;
+            }
         }
     }
-    return -1;
+    if (found >= 0) ++entries_[static_cast<std::size_t>(found)].hits;
+    return found;
 }
 
 void LookupFile::LookupCode(CodeEntry& entry) {

@@ -109,7 +109,9 @@ private:
     // Binary search of a table in bytewise key order; the entry index or -1.
     int SearchSorted(const char* key, int slot) const;
     // Every key of every table with the entry SearchSorted finds for it, so that FindKey answers
-    // exactly as the search would (also for duplicate or unsorted keys) with one hash probe.
+    // exactly as the search would (also for duplicate or unsorted keys) with a few hash probes.
+    // Keys whose hashes crowd together (as a made-up table could have them) would make the probes
+    // long: then the index is not used and FindKey searches the sorted table.
     void BuildKeyIndex();
 
     std::string folder_;
@@ -122,6 +124,8 @@ private:
     std::vector<std::uint64_t> keyPrefixes_;
     std::vector<IndexedKey> keyIndex_;
     bool keyIndexStale_ = true;
+    bool keyIndexUsed_ = false;
+    int longestProbe_ = 0;  // every indexed key lies at most this many places after its own
     std::unique_ptr<char[]> domainContent_;
 };
 

@@ -63,6 +63,16 @@ TEST_F(LookupStore, UnsortedEntriesAreNotFoundBecauseTheReaderDoesNotSort) {
     EXPECT_GE(store.FindKey("7000", kv::kChopTable), 0);
 }
 
+TEST_F(LookupStore, ADuplicateKeyFindsTheEntryTheSortedSearchMeetsFirst) {
+    kv::LookupFile store(dir.folder().c_str());
+    ASSERT_EQ(Load(store, "chop.ix5", kv::kChopTable, "CHOP", "h\nA001\tx\nB001\t1\nB001\t2\nB001\t3\nC001\tx\n"), 1);
+    // Five entries: the search looks at the middle one first, the second of the three.
+    const int found = store.FindKey("B001", kv::kChopTable);
+    EXPECT_EQ(found, store.TableFirst(kv::kChopTable) + 2);
+    EXPECT_STREQ(store.EntryColumn(found, 0), "2");
+    EXPECT_EQ(store.FindKey("B00", kv::kChopTable), -1);
+}
+
 TEST_F(LookupStore, LookupCodeFillsTheHolder) {
     kv::LookupFile store(dir.folder().c_str());
     std::string fourteen = "h\nK1";
