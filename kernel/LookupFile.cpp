@@ -261,7 +261,7 @@ int LookupFile::FindKey(const char* key, int slot) {
         std::size_t at = hash & mask;
         for (int probe = 0; probe <= longestProbe_ && keyIndex_[at].key; ++probe, at = (at + 1) & mask) {
             const IndexedKey& k = keyIndex_[at];
-            if (k.hash == hash && k.slot == slot && SameText(k.key, key)) {
+            if (k.hash == hash && k.slot == slot && CompareKey(k.key, key) == 0) {
                 found = k.result;
                 break;
             }
