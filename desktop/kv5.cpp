@@ -6,6 +6,10 @@
 #include "kv5_main.h"
 
 int main(int argc, char* argv[]) {
+    // Without a display (a server, a batch run with -pdf= and -quit) the window is drawn offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kv5::SetProgramFolder(QCoreApplication::applicationDirPath());
     QStringList args = QCoreApplication::arguments();

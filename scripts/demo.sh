@@ -47,4 +47,4 @@ echo "Message log:      $log ($(wc -l < "$log") lines: line|message|type|...|tex
 echo "Message list:     $list"
 echo "Next: look at a case in $data by its line number in the log, or run"
 echo "      $dist/korvan5 -kvpath=$dist/ -corr $data   for a corrected copy (${data%.dat}_corr.dat)."
-echo "Desktop program:  $dist/kv5 $data   (without a display: QT_QPA_PLATFORM=offscreen $dist/kv5 ...)"
+echo "Desktop program:  $dist/kv5 $data   (without a display it draws offscreen: add -pdf=12345EWH -quit for a report)"

@@ -35,7 +35,7 @@ void PrepareProgram(const ProgramFolder& folder, QProcess& kv5) {
     QVERIFY(QFile::copy(KV5_DESKTOP_BIN, folder.file("kv5")));
     QFile::setPermissions(folder.file("kv5"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     kv5.setProcessEnvironment(env);
 }
 
