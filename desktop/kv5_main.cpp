@@ -658,10 +658,14 @@ void TMainForm::BuildOverviewPage() {
 }
 
 void TMainForm::BuildIndicatorPage() {
-    const kv5::pages::IndicatorPage page = kv5::pages::BuildIndicatorPage(
-        {kv5::Language(), StyleSheet(), kv5::pages::ReadTextLines(kv5::ProgramFile("kv5_indic.txt")), &mxList_,
-         &engine_.Queries()});
+    bool read = false;
+    const QStringList definition = kv5::pages::ReadTextLines(kv5::ProgramFile("kv5_indic.txt"), &read);
+    const kv5::pages::IndicatorPage page =
+        kv5::pages::BuildIndicatorPage({kv5::Language(), StyleSheet(), definition, &mxList_, &engine_.Queries()});
     indicatorPage_ = page.lines;
+    // A definition file that is missing or has a bad line: the page says why it ends there.
+    const QString error = read ? page.error : kv5::ProgramFile("kv5_indic.txt") + ": " + Tr("nicht lesbar", "illisible");
+    if (!error.isEmpty()) indicatorPage_ << "<p><b>" + kv5::pages::Esc(error) + "</b></p>";
     ShowPage(IndicatorViewer, indicatorPage_, 33);
 }
 

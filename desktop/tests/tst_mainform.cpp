@@ -249,6 +249,24 @@ private slots:
         QCOMPARE(form.MsgGrid->CopyText(), QString::fromUtf8("Anzahl\t%\tTyp\tText\tTest\t\r1\t25.00\tW\tAlter über 100 Jahre.\tMB110\t\r"));
     }
 
+    // A definition file of the indicators with a bad line, or none at all: the page says why.
+    void IndicatorDefinitionFaults() {
+        ProgramFolder folder;
+        QTemporaryDir data;
+        const QString path = data.path() + "/d.dat";
+        WriteFile(path, TestDelivery());
+        WriteFile(folder.file("kv5_indic.txt"), "header\nQU001|X0101|%|x|F\xE4lle|Cas\n");
+        TMainForm form({});
+        form.TestFile(path);
+        QVERIFY(form.TestDone());
+        QVERIFY2(form.IndicatorViewer->toPlainText().contains("line 2: 'x' is not a valid integer value"),
+                 qPrintable(form.IndicatorViewer->toPlainText()));
+        QFile::remove(folder.file("kv5_indic.txt"));
+        form.TestFile(path);
+        QVERIFY(form.TestDone());
+        QVERIFY(form.IndicatorViewer->toPlainText().contains("kv5_indic.txt: nicht lesbar"));
+    }
+
     void SwitchingTabsCarriesTheFilterOver() {
         ProgramFolder folder;
         QTemporaryDir data;
