@@ -39,6 +39,14 @@ void PrepareProgram(const ProgramFolder& folder, QProcess& kv5) {
     kv5.setProcessEnvironment(env);
 }
 
+// A temporary folder holding the test delivery as d.dat.
+struct DeliveryFolder {
+    QTemporaryDir dir;
+    QString file = dir.path() + "/d.dat";
+    DeliveryFolder() { WriteFile(file, TestDelivery()); }
+    QString path() const { return dir.path(); }
+};
+
 // The window shown at a fixed size, not maximised.
 bool ShowWindow(TMainForm& form) {
     form.show();
@@ -165,9 +173,8 @@ private slots:
 
     void CheckFillsTheListsAndFiltersThem() {
         ProgramFolder folder;
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         TMainForm form({});
         form.TestFile(path);
         QVERIFY(form.TestDone());
@@ -252,9 +259,8 @@ private slots:
     // A definition file of the indicators with a bad line, or none at all: the page says why.
     void IndicatorDefinitionFaults() {
         ProgramFolder folder;
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         WriteFile(folder.file("kv5_indic.txt"), "header\nQU001|X0101|%|x|F\xE4lle|Cas\n");
         TMainForm form({});
         form.TestFile(path);
@@ -269,9 +275,8 @@ private slots:
 
     void SwitchingTabsCarriesTheFilterOver() {
         ProgramFolder folder;
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         TMainForm form({});
         form.TestFile(path);
         form.PageControl->setCurrentIndex(TMainForm::tabMessages);
@@ -290,9 +295,8 @@ private slots:
 
     void RecheckOfARecord() {
         ProgramFolder folder;
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         TMainForm form({});
         form.TestFile(path);
         form.SetRecFilter(rfAll);
@@ -314,9 +318,8 @@ private slots:
     // filter change that puts another case at the same row shows that case.
     void RecordTabFollowsTheSelectedCase() {
         ProgramFolder folder;
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         const QList<QByteArray> lines = TestDelivery().split('\n');
         TMainForm form({});
         form.TestFile(path);
@@ -347,9 +350,8 @@ private slots:
     // messages take one line each at the grid's real width.
     void RecordMessagesFitTheirGrid() {
         ProgramFolder folder;
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         TMainForm form({});
         QVERIFY(ShowWindow(form));
         form.TestFile(path);
@@ -365,9 +367,8 @@ private slots:
     // under: "Browser..." opens them and the cleanup deletes them.
     void LanguageSwitchKeepsTheSavedPages() {
         ProgramFolder folder;
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         WriteFile(data.path() + "/e.dat", TestDelivery());
         TMainForm form({});
         form.TestFile(path);
@@ -458,9 +459,8 @@ private slots:
         ProgramFolder folder;
         QTemporaryDir temp;
         folder.WriteIni("[KV5]\r\ntemppathrelativtodata=0\r\ntemppath=" + temp.path().toUtf8() + "\r\ndellog=0\r\n");
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         {
             TMainForm form({});
             form.TestFile(path);
@@ -475,9 +475,8 @@ private slots:
     void FrenchWindow() {
         ProgramFolder folder;
         folder.WriteIni("[KV5]\r\nlanguage=f\r\nautocorr=1\r\n");
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         TMainForm form({});
         QCOMPARE(form.PageControl->tabText(0), QString("&Survol"));
         QCOMPARE(form.PageControl->tabText(4), QString("&Enregistrement"));
@@ -514,9 +513,8 @@ private slots:
         ProgramFolder folder;
         QProcess kv5;
         PrepareProgram(folder, kv5);
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         // A folder in the place of a file keeps it from being written.
         if (pdfBlocked) QVERIFY(QDir().mkpath(data.path() + "/d.pdf"));
         const QString out = data.path() + (outBlocked ? "/blocked" : "/q.txt");
@@ -533,9 +531,8 @@ private slots:
         ProgramFolder folder;
         QProcess kv5;
         PrepareProgram(folder, kv5);
-        QTemporaryDir data;
-        const QString path = data.path() + "/d.dat";
-        WriteFile(path, TestDelivery());
+        DeliveryFolder data;
+        const QString path = data.file;
         kv5.start(folder.file("kv5"), {"-outfile=" + data.path() + "/q.txt", "-quit", path});
         QVERIFY(kv5.waitForFinished(120000));
         QCOMPARE(kv5.exitStatus(), QProcess::NormalExit);
