@@ -1,5 +1,6 @@
 #include "RecordMX.h"
 
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
@@ -41,12 +42,16 @@ const Rule<RecordMX> kHeaderRules[] = {
      }},
 };
 
-void AppendRow(std::string& out, const char* key, const int* values, int n, bool trailingComma) {
+// The statistics file holds int values.
+int HeldToInt(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v); }
+
+template <typename Value>
+void AppendRow(std::string& out, const char* key, const Value* values, int n, bool trailingComma) {
     out += key;
     out += '=';
     for (int i = 0; i < n; ++i) {
         if (i > 0) out += ',';
-        out += std::to_string(values[i]);
+        out += std::to_string(HeldToInt(values[i]));
     }
     if (trailingComma) out += ',';
     out += '\n';

@@ -18,7 +18,9 @@ inline constexpr int kSiteCount = 21;
 // Per-delivery statistics, broken down by main-cost-centre group (element 0 is the total).
 struct DeliveryStatistics {
     int patCount[16] = {};
-    int patAgeSum[16] = {};
+    // Exact: at most kMaxPatients ages, each within the int range. The file shows the sum held to
+    // the int range, which only ages far beyond any real one can reach.
+    long long patAgeSum[16] = {};
     int fallCount[16] = {};
     int amb[3][16] = {};   // A, B, C cases with treatment type "1"
     int ts[3][16] = {};    // ... "2"

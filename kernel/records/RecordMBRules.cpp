@@ -190,8 +190,10 @@ const Rule<MB> kFieldRules[] = {
     {95, Error, [](const MB& r) { return r.birthDate.hasYear && r.birthDate.year < r.header->creationDate.year - 120; }},
     {96, Error, [](const MB& r) {
          if (!r.admissionDate.hasYear || !r.birthDate.hasYear || r.Empty(12)) return false;
+         // Both years lie in 1801..2099, so the difference and its predecessor are small; the
+         // age itself may be held at the end of the int range and is never computed with.
          int years = r.admissionDate.year - r.birthDate.year;
-         return years != r.Int(12) && years != r.Int(12) + 1;
+         return years != r.Int(12) && years - 1 != r.Int(12);
      }},
     {97, Error, [](const MB& r) { return IsDigits(r.F(12)) && r.Int(12) < 2 && r.birthDate.formUnknownMonth; }},
     {98, Error, [](const MB& r) { return r.Is(26, "5") && r.birthDate.formUnknownMonth; }},
