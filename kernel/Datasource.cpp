@@ -1,6 +1,7 @@
 #include "Datasource.h"
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -232,6 +233,10 @@ int Datasource::TestAll() {
     int result = 0;
     const long long end = static_cast<long long>(dataSize_) - 1;
     while (static_cast<long long>(cursor_ - dataStart_) < end) {
+        if (lineNumber_ == INT_MAX) {
+            LogPanic("kv: too many lines in the data file (at most %i)", INT_MAX);
+            return -1;
+        }
         int kind = ClassifyLine();
         ++lineNumber_;
         ++ordinal_;
@@ -303,7 +308,7 @@ int Datasource::ParseRecord(Record& r) {
     const char** values = r.values.data();
     char* p = cursor_;
     values[0] = p;
-    int separators = 0;
+    long long separators = 0;  // a line of more than INT_MAX separators is one with too many fields
     char* const dataEnd = dataStart_ + dataSize_;
     for (;;) {
         // Runs of empty fields, eight at a time: most of a patient-group line is such runs.
@@ -331,19 +336,20 @@ int Datasource::ParseRecord(Record& r) {
         break;
     }
     cursor_ = p;
-    r.sepCount = separators;
+    if (separators > INT_MAX) separators = INT_MAX;
+    r.sepCount = static_cast<int>(separators);
     r.loaded = 1;
 
     if (automaticMK) {
-        r.fieldCount = separators;
+        r.fieldCount = r.sepCount;
     } else if (!(r.recordKind == kKindMB && r.ordinal <= 2)) {
         if (separators > r.fieldCount) {
-            LogPanic("kv: To many fields in record %s in line %i, (%i/%i)", values[0], lineNumber_, separators,
+            LogPanic("kv: To many fields in record %s in line %i, (%i/%i)", values[0], lineNumber_, r.sepCount,
                      r.fieldCount);
             return -1;
         }
         if (separators < r.fieldCount) {
-            LogPanic("kv: to few fields record %s in line %i, (%i/%i)", values[0], lineNumber_, separators,
+            LogPanic("kv: to few fields record %s in line %i, (%i/%i)", values[0], lineNumber_, r.sepCount,
                      r.fieldCount);
             return -1;
         }

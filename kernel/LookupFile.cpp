@@ -1,5 +1,6 @@
 #include "LookupFile.h"
 
+#include <climits>
 #include <cstring>
 
 #include "FileUtil.h"
@@ -267,7 +268,11 @@ int LookupFile::FindKey(const char* key, int slot) {
             }
         }
     }
-    if (found >= 0) ++entries_[static_cast<std::size_t>(found)].hits;
+    if (found >= 0) {
+        // Hits add up over every check of the context; they hold at the end of the int range.
+        int& hits = entries_[static_cast<std::size_t>(found)].hits;
+        if (hits < INT_MAX) ++hits;
+    }
     return found;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -110,6 +111,11 @@ int MessageHandler::NewOccurrence(int line) {
 // A number outside the loaded table is a fault of the parameter files: it is logged under the
 // name "#<number>" and counts only in MessageCount.
 void MessageHandler::AddMsg(int number, int line) {
+    // Every count and occurrence index of a check stays below this bound; past it the check stops.
+    if (totals_.messageCount == INT_MAX) {
+        if (GetStatus() != kStatusPanic) LogPanic("Too many messages in one check (at most %i)", INT_MAX);
+        return;
+    }
     Message* msg = (number >= 0 && number < MessageTotal()) ? &messages_[static_cast<std::size_t>(number)] : nullptr;
     if (msg) {
         int occ = NewOccurrence(line);

@@ -95,7 +95,8 @@ TEST(MBPrepare, CodeCountsAndTheLastFilledEntry) {
 TEST(MBPrepare, AgesAndStay) {
     struct Row {
         std::vector<std::pair<int, std::string>> changes;
-        int ageYears, ageYearDiff, stayHours;
+        int ageYears, ageYearDiff;
+        long long stayHours;
         const char* ageText;
     };
     const Row rows[] = {
@@ -107,6 +108,8 @@ TEST(MBPrepare, AgesAndStay) {
         {{{11, "19700301"}}, 46, 46, 219, "46"},          // the birthday is the admission day
         {{{15, "2016010108"}, {25, "2016010310"}, {22, "24"}, {60, "2016010110"}}, 45, 46, 27, "46"},
         {{{22, "-5"}}, 45, 46, 219, "46"},                // leave hours below 1 are not subtracted
+        // No discharge hour, leave hours held at the end of the int range: 64 bits hold the stay.
+        {{{25, "20160310"}, {22, std::string(44, '9')}}, 45, 46, -1894856LL - 2147483647LL, "46"},
     };
     for (const Row& row : rows) {
         DeliveryFile file;

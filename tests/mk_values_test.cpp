@@ -40,6 +40,9 @@ TEST(SupplementaryValues, DecimalPrefix) {
     EXPECT_EQ(SupplementaryRecord::DecimalValueOf("-1e400"), -HUGE_VAL);
     EXPECT_EQ(SupplementaryRecord::DecimalValueOf(("1" + std::string(400, '0')).c_str()), HUGE_VAL);
     EXPECT_EQ(SupplementaryRecord::DecimalValueOf(("0." + std::string(400, '0') + "1").c_str()), 0.0);
+    // Exponents beyond the long long range: the power of ten is compared, never summed past it.
+    EXPECT_EQ(SupplementaryRecord::DecimalValueOf("11e99999999999999999999"), HUGE_VAL);
+    EXPECT_EQ(SupplementaryRecord::DecimalValueOf("0.01e-99999999999999999999"), 0.0);
 }
 
 // A host program (the desktop program) may switch to a locale with a decimal comma.

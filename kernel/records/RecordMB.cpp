@@ -131,7 +131,7 @@ void RecordMB::Prepare() {
         header->deliveryYear = dischargeDate.hasYear ? dischargeDate.year : CurrentCalendarYear();
     ParseDate(F(MainTreatmentStartField()), mainTreatmentDate);
 
-    stayHours = dischargeDate.hourNumber - admissionDate.hourNumber + 1;
+    stayHours = static_cast<long long>(dischargeDate.hourNumber) - admissionDate.hourNumber + 1;
     if (!Empty(22) && Int(22) > 0) stayHours -= Int(22);
 
     if (admissionDate.hasYear && birthDate.hasYear) {

@@ -61,7 +61,9 @@ public:
     DateInfo birthDate, admissionDate, dischargeDate, mainTreatmentDate;
     CodeEntry residence[5];    // field 13 in REGIO, PLZ, WREGIO, LREGIO, NATIO
     CodeEntry nationality[2];  // field 14 in NATIO, WREGIO
-    int stayHours = 0;
+    // Hours of the stay less the leave hours (field 22); 64 bits, as the leave hours may be held
+    // at the end of the int range.
+    long long stayHours = 0;
     int lastDiag = 0, lastTreat = 0;
 
     // The delivery year the rules compare against (the header's, or in the command-line

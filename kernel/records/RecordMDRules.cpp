@@ -67,7 +67,7 @@ const MDRule kCaseFieldRules[] = {
      [](R r, int) {
          int mbHours = Value(MB(r).F(21));
          return CategoryA(r) && !r.Empty(md::kIntensiveCareHours) &&
-                Value(r, md::kIntensiveCareHours) > mbHours + 15 && mbHours > 0;
+                Value(r, md::kIntensiveCareHours) > mbHours + 15LL && mbHours > 0;
      }},
     {342, Error, 1,
      [](R r, int) {

@@ -58,7 +58,7 @@ double SupplementaryRecord::DecimalValueOf(const char* text) {
     if (r.ec == std::errc::invalid_argument) return 0.0;
     if (r.ec == std::errc::result_out_of_range) {
         // Too large or too small for a double: the power of ten of the leading digit decides.
-        int power = 0;
+        long long power = 0;  // digits before the point (or zeros after it): bounded by the text
         const char* p = text;
         while (*p == '0') ++p;
         if (*p >= '1' && *p <= '9') {
@@ -70,7 +70,7 @@ double SupplementaryRecord::DecimalValueOf(const char* text) {
         }
         while (p < r.ptr && *p != 'e' && *p != 'E') ++p;
         long long exponent = p < r.ptr ? std::strtoll(p + 1, nullptr, 10) : 0;
-        value = power + exponent >= 0 ? HUGE_VAL : 0.0;
+        value = exponent >= -power ? HUGE_VAL : 0.0;  // power + exponent >= 0, without overflow
     }
     return negative ? -value : value;
 }
