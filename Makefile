@@ -9,7 +9,7 @@ CMAKE_GEN := -G Ninja
 FUZZ_SECONDS ?= 600
 SMOKE_SECONDS ?= 30
 
-.PHONY: all build deps test-deps fuzz-deps test demo bench fuzz fuzz-build fuzz-smoke clean
+.PHONY: all build deps test-deps fuzz-deps test demo bench fuzz fuzz-build fuzz-smoke fuzz-corpus clean
 
 all: build
 
@@ -47,6 +47,10 @@ fuzz-smoke: fuzz-build
 
 fuzz: fuzz-build
 	@scripts/fuzz.sh $(BROOT)/fuzz $(FUZZ_SECONDS)
+
+# Minimizes fuzz/corpus/<target> together with what the fuzzing runs kept (libFuzzer -merge=1).
+fuzz-corpus: fuzz-build
+	@scripts/fuzz-merge.sh $(BROOT)/fuzz
 
 demo: build
 	@scripts/demo.sh $(BROOT)
