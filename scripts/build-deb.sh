@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian packages (debian/) with dpkg-buildpackage from a copy of the source tree and
-# checks them with lintian. Writes to OUT_DIR: the packages (*.deb), the .changes and .buildinfo
-# files, lintian.txt, contents.txt (every package's files and size); the debug-symbol packages
-# go to OUT_DIR/dbgsym/. Fails when lintian reports an error.
+# checks them with lintian. Writes to OUT_DIR: the binary packages (*.deb), contents.txt
+# (every package's files and sizes), lintian.txt; the source package, the .changes and .buildinfo
+# files and the debug-symbol packages stay in OUT_DIR/src/. Fails when lintian reports an error.
 # Usage: scripts/build-deb.sh OUT_DIR [JOBS]
 set -eu
 out=$(realpath -m "$1")
@@ -24,7 +24,9 @@ if ! (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs${DEB_BUILD_OPTIONS:+ $DEB_B
   exit 1
 fi
 # lintian over the .changes: the source package and every binary package.
-lintian --display-info --pedantic "$out"/src/*.changes >"$out/lintian.txt" 2>&1 || true
+lintian --display-info --pedantic "$out"/src/*.changes >"$out/lintian.txt" 2>"$out/lintian.err" || true
+grep -v "running with root privileges" "$out/lintian.err" >&2 || true
+rm -f "$out/lintian.err"
 for deb in "$out"/src/*.deb; do
   case "$deb" in *-dbgsym_*) ;; *) mv "$deb" "$out/" ;; esac
 done
