@@ -2,12 +2,14 @@
 # The package test: the Debian packages of DEB_DIR installed into a minimal Debian 12 root
 # (debootstrap, nothing else), tried there by a normal user, and removed again.
 #   1. a fresh copy of a cached minbase root; a C compiler and pkg-config for the host build;
-#   2. apt-get install ./*.deb (the dependencies come from the Debian mirror apt uses here);
+#      the packages' dependencies (apt-get satisfy with their Depends and Recommends), so that
+#      what the dependencies' own scripts leave (systemd's machine-id, say) is there before;
+#   2. apt-get install ./*.deb;
 #   3. as a normal user: a delivery from the installed kv5-gen, korvan5 on it with the installed
 #      sample release, the desktop program writing its PDF report offscreen (its settings land
 #      in ~/.config/korvan5/), the example host built with pkg-config and run;
-#   4. purge of the packages and of what they pulled in: the root must hold the same packages
-#      and the same files as before.
+#   4. purge of the packages: the root must hold the same packages and the same files as
+#      before step 2.
 # Usage: scripts/package-check.sh DEB_DIR        (as root; KV5_PKGROOT chooses the root folder)
 set -eu
 debs=$(realpath "$1")
@@ -46,6 +48,14 @@ in_root apt-get install -y -qq --no-install-recommends gcc libc6-dev pkg-config 
   failed "installing gcc and pkg-config"
 in_root useradd -m -s /bin/bash checker >>"$log" 2>&1 || failed "useradd"
 
+step "the packages' dependencies"
+ours=$(for deb in "$debs"/*.deb; do dpkg-deb -f "$deb" Package; done | tr '\n' ' ')
+needs=$(for deb in "$debs"/*.deb; do
+  for field in Depends Recommends; do dpkg-deb -f "$deb" $field | sed 's/, */\n/g'; done
+done | grep -v -E "^($(echo $ours | tr ' ' '|'))( |$)" | grep -v '^$' | sort -u | paste -sd, -)
+echo "  $needs" | fold -s -w 100 | tee -a "$log"
+in_root apt-get satisfy -y -q "$needs" >>"$log" 2>&1 || failed "installing the dependencies"
+
 # What the root holds before: packages, and files outside the places that change anyway.
 snapshot() {
   in_root dpkg-query -W -f '${Package} ${Version}\n' | sort >"$1.packages"
@@ -59,7 +69,8 @@ snapshot "$work/before"
 
 step "apt-get install ./*.deb"
 in_root sh -c 'cd /tmp/debs && apt-get install -y -q ./*.deb' >>"$log" 2>&1 || failed "apt-get install ./*.deb"
-in_root dpkg-query -W -f '${Package} ${Version} ${Status}\n' korvan5 libkv5-5 libkv5-dev korvan5-desktop | tee -a "$log"
+# shellcheck disable=SC2086  # the package names are words
+in_root dpkg-query -W -f '  ${Package} ${Version} ${Status}\n' $ours | tee -a "$log"
 
 step "as a normal user: kv5-gen, korvan5, kv5 -pdf=12345EWH -quit, the example host"
 cat >"$root/home/checker/try.sh" <<'EOF'
@@ -85,9 +96,9 @@ in_root runuser -u checker -- env HOME=/home/checker bash /home/checker/try.sh >
 grep -A3 '^cases:' "$log" | sed 's/^/  /' || true
 ls -l "$root/home/checker" | sed 's/^/  /'
 
-step "apt-get purge of the packages, then autoremove --purge"
-in_root apt-get purge -y -q korvan5 libkv5-5 libkv5-dev korvan5-desktop >>"$log" 2>&1 || failed "apt-get purge"
-in_root apt-get autoremove --purge -y -q >>"$log" 2>&1 || failed "apt-get autoremove"
+step "apt-get purge of the packages"
+# shellcheck disable=SC2086
+in_root apt-get purge -y -q $ours >>"$log" 2>&1 || failed "apt-get purge"
 snapshot "$work/after"
 if ! diff -u "$work/before.packages" "$work/after.packages" >>"$log" ||
   ! diff -u "$work/before.files" "$work/after.files" >>"$log"; then
