@@ -53,7 +53,7 @@ ours=$(for deb in "$debs"/*.deb; do dpkg-deb -f "$deb" Package; done | tr '\n' '
 needs=$(for deb in "$debs"/*.deb; do
   for field in Depends Recommends; do dpkg-deb -f "$deb" $field | sed 's/, */\n/g'; done
 done | grep -v -E "^($(echo $ours | tr ' ' '|'))( |$)" | grep -v '^$' | sort -u | paste -sd, -)
-echo "  $needs" | fold -s -w 100 | tee -a "$log"
+echo "  $needs" | sed "s/,/, /g" | fold -s -w 100 | tee -a "$log"
 in_root apt-get satisfy -y -q "$needs" >>"$log" 2>&1 || failed "installing the dependencies"
 
 # What the root holds before: packages, and files outside the places that change anyway.
@@ -94,7 +94,7 @@ in_root chown -R checker:checker /home/checker
 in_root runuser -u checker -- env HOME=/home/checker bash /home/checker/try.sh >>"$log" 2>&1 ||
   failed "the installed programs as a normal user"
 grep -A3 '^cases:' "$log" | sed 's/^/  /' || true
-ls -l "$root/home/checker" | sed 's/^/  /'
+in_root ls -l /home/checker /home/checker/.config/korvan5 | sed 's/^/  /'
 
 step "apt-get purge of the packages"
 # shellcheck disable=SC2086
