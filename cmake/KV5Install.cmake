@@ -10,7 +10,6 @@
 # and the desktop integration, and gives the parts kv5_install_link.
 set(KV5_INSTALL ON)
 set(KV5_VERSION 5.0.8.2)
-set(KV5_SOVERSION 5)
 
 # The library folder is the multiarch one whatever the prefix (GNUInstallDirs chooses it only
 # for /usr). A tree configured before (where Qt's packages left the plain "lib") is moved once;
