@@ -17,7 +17,7 @@ deps:
 	@scripts/install-deps.sh build desktop
 
 test-deps:
-	@scripts/install-deps.sh build test fuzz desktop
+	@scripts/install-deps.sh build test fuzz desktop install
 
 fuzz-deps:
 	@scripts/install-deps.sh build fuzz
@@ -57,6 +57,26 @@ demo: build
 
 bench: build
 	@bench/run.sh $(BROOT)
+
+# Installation and packages: `make install PREFIX=/usr DESTDIR=/tmp/root` installs the release
+# tree (cmake/KV5Install.cmake lays it out); `make deb` builds the Debian packages (debian/) into
+# $(B)/deb; `make package-check` installs them into a minimal Debian 12 root and tries them there.
+PREFIX ?= /usr/local
+DESTDIR ?=
+.PHONY: install deb package-check
+
+install:
+	@scripts/install-deps.sh build desktop install
+	@$(MAKE) --no-print-directory build B=$(B)
+	@DESTDIR="$(DESTDIR)" cmake --install $(BROOT)/release --prefix "$(PREFIX)"
+
+deb:
+	@scripts/install-deps.sh build desktop install deb
+	@scripts/build-deb.sh $(BROOT)/deb $(JOBS)
+
+package-check: deb
+	@scripts/install-deps.sh package-check
+	@scripts/package-check.sh $(BROOT)/deb
 
 clean:
 	rm -rf $(BROOT)

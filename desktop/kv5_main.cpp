@@ -98,7 +98,7 @@ TStartOptions TStartOptions::Parse(const QStringList& args) {
 // ---------------------------------------------------------------------------------------------
 
 TMainForm::TMainForm(const QStringList& args, QWidget* parent) : QMainWindow(parent) {
-    iniPath_ = kv5::ProgramFile("kv5.ini");
+    iniPath_ = SettingsFile(kv5::ProgramFolder());
     settings_.Read(iniPath_);
     kv5::SetLanguage(settings_.LanguageChar());
     options_ = TStartOptions::Parse(args);

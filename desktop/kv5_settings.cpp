@@ -1,7 +1,9 @@
 #include "kv5_settings.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "kv5_global.h"
@@ -158,6 +161,26 @@ void TSettings::SetFolders(const QString& temp, const QString& log, const QStrin
     temppath = kv5::WithTrailingSeparator(temp);
     logpath = kv5::WithTrailingSeparator(log);
     htmlpath = kv5::WithTrailingSeparator(html);
+}
+
+QString SettingsFile(const QString& programFolder) {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return SettingsFile(programFolder, QFileInfo(programFolder).isWritable(),
+                        config.isEmpty() ? QString() : config + "/korvan5");
+}
+
+QString SettingsFile(const QString& programFolder, bool programFolderWritable, const QString& configFolder) {
+    const QString defaults = programFolder + "/kv5.ini";
+    if (programFolderWritable || configFolder.isEmpty()) return defaults;
+    const QString own = configFolder + "/kv5.ini";
+    if (QFileInfo::exists(own)) return own;
+    if (!QDir().mkpath(configFolder)) return defaults;
+    if (QFileInfo::exists(defaults)) {
+        if (!QFile::copy(defaults, own)) return defaults;
+        // The installed file may be read-only; the user's copy is theirs to change.
+        QFile::setPermissions(own, QFile::permissions(own) | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return own;
 }
 
 void TSettings::Read(const QString& iniPath) {

@@ -1,5 +1,5 @@
 #pragma once
-// The settings file "kv5.ini" of the program folder and the settings dialog.
+// The settings file "kv5.ini" and the settings dialog.
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -31,6 +31,14 @@ private:
     QStringList lines_;
     bool exists_ = false;
 };
+
+// The settings file the program works with. A program folder the user may write to (one of
+// their own, such as a build's) keeps its "kv5.ini". An installed program folder is read-only to
+// its users: each of them then has "kv5.ini" in configFolder (by default the user's configuration
+// folder with "korvan5"), made from the program folder's file when it is missing. When that copy
+// cannot be made, the program folder's file is read as it is.
+QString SettingsFile(const QString& programFolder);
+QString SettingsFile(const QString& programFolder, bool programFolderWritable, const QString& configFolder);
 
 // Grid colours (Windows colour values).
 struct TGridColors {

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those that are missing.
-# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, fuzz, desktop
+# Usage: scripts/install-deps.sh [group...]
+#   groups: build (default), test, fuzz, desktop, install (man pages, icons, the install tree
+#   test), deb (Debian packages), package-check (a minimal Debian root for the packages)
 set -eu
 groups=${*:-build}
 pkgs=""
@@ -10,6 +12,9 @@ for g in $groups; do
     test)    pkgs="$pkgs g++ cmake ninja-build make libgtest-dev libgmock-dev" ;;
     fuzz)    pkgs="$pkgs clang libclang-rt-14-dev" ;;
     desktop) pkgs="$pkgs qt6-base-dev poppler-utils fonts-liberation" ;;
+    install) pkgs="$pkgs scdoc librsvg2-bin pkg-config man-db file appstream desktop-file-utils" ;;
+    deb)     pkgs="$pkgs debhelper dpkg-dev fakeroot lintian" ;;
+    package-check) pkgs="$pkgs debootstrap" ;;
     *) echo "install-deps: unknown group '$g'" >&2; exit 2 ;;
   esac
 done
@@ -21,5 +26,5 @@ done
 echo "Installing:$missing"
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends $missing
+$SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $missing

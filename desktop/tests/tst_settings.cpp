@@ -247,6 +247,49 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(kv5::Language(), 'f');
     }
+
+    // A program folder of one's own keeps its kv5.ini; nothing goes to the configuration folder.
+    void WritableProgramFolderKeepsItsSettings() {
+        QTemporaryDir program, config;
+        WriteFile(program.path() + "/kv5.ini", "[KV5]\r\nlanguage=f\r\n");
+        QCOMPARE(SettingsFile(program.path(), true, config.path() + "/korvan5"), program.path() + "/kv5.ini");
+        QVERIFY(!QFileInfo::exists(config.path() + "/korvan5"));
+    }
+
+    // An installed program folder: the user's own copy starts from the installed defaults, takes
+    // the user's changes, and is kept from then on; the defaults stay as installed.
+    void ReadOnlyProgramFolderGivesEachUserTheirOwnCopy() {
+        QTemporaryDir program, config;
+        const QString defaults = program.path() + "/kv5.ini";
+        const QByteArray installed = "[KV5]\r\nlanguage=d\r\nschema=LU\r\n\r\n[GRIDCOLORS]\r\nbg=255\r\n";
+        WriteFile(defaults, installed);
+        QFile::setPermissions(defaults, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const QString folder = config.path() + "/korvan5";
+        const QString own = SettingsFile(program.path(), false, folder);
+        QCOMPARE(own, folder + "/kv5.ini");
+        QCOMPARE(ReadFile(own), installed);
+
+        TSettings s;
+        s.Read(own);
+        QCOMPARE(s.schema, QString("LU"));
+        s.language = "f";
+        QVERIFY(s.Save(own));
+        QCOMPARE(SettingsFile(program.path(), false, folder), own);
+        TSettings again;
+        again.Read(own);
+        QCOMPARE(again.LanguageChar(), 'f');
+        QCOMPARE(again.schema, QString("LU"));
+        QCOMPARE(ReadFile(defaults), installed);
+    }
+
+    // Without a usable configuration folder the installed file is read as it is.
+    void NoConfigurationFolderReadsTheInstalledFile() {
+        QTemporaryDir program, config;
+        WriteFile(program.path() + "/kv5.ini", "[KV5]\r\n");
+        WriteFile(config.path() + "/korvan5", "a file in the place of the folder");
+        QCOMPARE(SettingsFile(program.path(), false, config.path() + "/korvan5"), program.path() + "/kv5.ini");
+        QCOMPARE(SettingsFile(program.path(), false, QString()), program.path() + "/kv5.ini");
+    }
 };
 
 QTEST_MAIN(TestSettings)

@@ -26,16 +26,22 @@ const char kUsage[] =
     "                    (default: one delivery per 25,000 cases)\n"
     "  --error-rate R    share of cases with a data manager's fault, 0 to 1 (default 0.03)\n"
     "  --year Y          delivery year (default 2016)\n"
-    "  --kvpath DIR      folder of the release's .ix5 files (default: this program's folder)\n"
+    "  --kvpath DIR      folder of the release's .ix5 files (default: this program's folder, or\n"
+    "                    the installed sample release ../share/korvan5/release/ beside it)\n"
     "  --quiet           no summary on standard error\n";
 
-// The folder of this program: the release of the program folder is its default.
-std::string ProgramFolder(const char* argv0) {
+// The default release: the program folder's (a build's program folder holds one), else the
+// sample release installed beside the program (bin/../share/korvan5/release/).
+std::string DefaultRelease(const char* argv0) {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || self.empty()) self = std::filesystem::absolute(argv0, ec);
-    std::string folder = self.parent_path().string();
-    return folder.empty() ? "./" : folder + "/";
+    const std::filesystem::path folder = self.parent_path();
+    if (folder.empty()) return "./";
+    const std::filesystem::path installed = folder.parent_path() / "share" / "korvan5" / "release";
+    if (!std::filesystem::exists(folder / "icd.ix5", ec) && std::filesystem::exists(installed / "icd.ix5", ec))
+        return installed.string() + "/";
+    return folder.string() + "/";
 }
 
 bool ParseNumber(const char* text, long long min, long long max, long long& value) {
@@ -125,7 +131,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kv5-gen: --out is required\n\n%s", kUsage);
         return 2;
     }
-    if (opt.kvpath.empty()) opt.kvpath = ProgramFolder(argv[0]);
+    if (opt.kvpath.empty()) opt.kvpath = DefaultRelease(argv[0]);
     if (opt.kvpath.back() != '/') opt.kvpath += '/';
 
     auto start = std::chrono::steady_clock::now();
