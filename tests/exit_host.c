@@ -15,11 +15,14 @@
  *   create-test          KV_Create and a KV_TestFile, without KV_Destroy
  *   create-failed        a KV_Create that fails
  *   create-test-destroy  KV_Create, KV_TestFile, KV_Destroy
+ *   destroy-at-exit      KV_Create and KV_TestFile, and KV_Destroy in an exit handler that
+ *                        the host registered before it loaded the library
  *
  * Exit status 0 and no output when the calls gave what the state expects, 2 with a message
  * when they did not. Whatever the process does after main returns shows in its exit status and
  * on standard error. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #ifdef _WIN32
@@ -43,6 +46,16 @@ typedef int (KV_CALL* DestroyFn)(int handle);
 static CreateFn Create;
 static TestFileFn TestFile;
 static DestroyFn Destroy;
+static int exitHandle;
+
+/* The exit handler of the state destroy-at-exit. */
+static void DestroyAtExit(void) {
+    if (Destroy && Destroy(exitHandle) != 0) {
+        fprintf(stderr, "state destroy-at-exit: the context was not destroyed\n");
+        fflush(stderr);
+        _Exit(2);
+    }
+}
 
 static int Fail(const char* state, const char* what) {
     fprintf(stderr, "state %s: %s\n", state, what);
@@ -64,6 +77,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     state = argv[2];
+    if (strcmp(state, "destroy-at-exit") == 0) atexit(DestroyAtExit);
     lib = Load(argv[1]);
     if (!lib) return Fail(state, "the library cannot be loaded");
     /* Object pointers from the loader become function pointers through memcpy (ISO C). */
@@ -89,13 +103,15 @@ int main(int argc, char** argv) {
         return Check("missing.dat", 0) ? Fail(state, "a missing file was checked") : 0;
     if (strcmp(state, "create-failed") == 0)
         return Create("missing/", 'd') == -1 ? 0 : Fail(state, "a context without parameter files was made");
-    if (strncmp(state, "create-test", 11) == 0) {
+    if (strncmp(state, "create-test", 11) == 0 || strcmp(state, "destroy-at-exit") == 0) {
         handle = Create("./", 'd');
         if (handle == -1) return Fail(state, "no context was made");
         if (Check("delivery.dat", 1)) return Fail(state, "the check failed");
         if (strcmp(state, "create-test") == 0) return 0;
         if (strcmp(state, "create-test-destroy") == 0)
             return Destroy(handle) == 0 ? 0 : Fail(state, "the context was not destroyed");
+        exitHandle = handle;
+        return 0;
     }
     return Fail(state, "unknown state");
 }

@@ -27,7 +27,7 @@ TEST_P(LibraryExit, HostEndsCleanlyWithoutUnloading) {
 
 INSTANTIATE_TEST_SUITE_P(States, LibraryExit,
                          testing::Values("none", "test", "test-twice", "test-folder", "test-missing", "create-test",
-                                         "create-failed", "create-test-destroy"),
+                                         "create-failed", "create-test-destroy", "destroy-at-exit"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');
