@@ -81,6 +81,10 @@ QList<QByteArray> LoadDataLines(const QString& dataPath, bool* ok) {
     QList<QByteArray> lines;
     const QByteArray bytes = kv5::ReadBytes(dataPath, ok);
     qsizetype start = 0;
+    if (bytes.startsWith("KX|")) {
+        const qsizetype lf = bytes.indexOf('\n');
+        start = lf < 0 ? bytes.size() : lf + 1;
+    }
     while (start < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', start);
         if (end < 0) end = bytes.size();
@@ -93,8 +97,7 @@ QList<QByteArray> LoadDataLines(const QString& dataPath, bool* ok) {
 }
 
 int MBLayout(const QList<QByteArray>& lines) {
-    const int i = !lines.isEmpty() && lines[0].startsWith("KX|") ? 2 : 1;
-    return i < lines.size() && lines[i].count('|') == 90 ? 90 : 50;
+    return lines.size() > 1 && lines[1].count('|') == 90 ? 90 : 50;
 }
 
 QStringList SplitRecord(const QByteArray& line) {
@@ -107,7 +110,6 @@ QByteArray RecordCheckFile(const QList<QByteArray>& lines, int n, int layout) {
     QByteArray out;
     auto add = [&out](const QByteArray& line) { out += line + "\r\n"; };
     if (n < 1 || n > lines.size()) return out;
-    const int header = !lines.isEmpty() && lines[0].startsWith("KX|") ? 2 : 1;
     const QByteArray& record = lines[n - 1];
     if (record.startsWith("MX")) {
         add(record);
@@ -119,7 +121,7 @@ QByteArray RecordCheckFile(const QList<QByteArray>& lines, int n, int layout) {
         add(record);
         return out;
     }
-    if (header <= lines.size()) add(lines[header - 1]);
+    add(lines[0]);
     // The first case of a delivery is the layout line: a dummy takes its place.
     QByteArray dummy = "MB||||FFFFFFFFFFFFFFFF";
     while (dummy.count('|') < layout) dummy += '|';

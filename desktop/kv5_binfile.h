@@ -25,9 +25,11 @@ TPreCheck JudgeHead(const QByteArray& head);
 QStringList FormatFailurePage(const QString& dataPath, const TPreCheck& check);
 QStringList EngineFailurePage(const QString& dataPath, const QString& engineText);
 
-// All lines of a data file (Windows-1252 bytes, line ends removed).
+// The lines of a data file as the engine numbers them (Windows-1252 bytes, line ends removed):
+// a leading "KX|" line is left out, so line n of the list is line n of the log, the statistics
+// file and the message queries.
 QList<QByteArray> LoadDataLines(const QString& dataPath, bool* ok = nullptr);
-// 90 when the line after the header (after a "KX|" line) holds exactly 90 separators, else 50.
+// 90 when the line after the header holds exactly 90 separators, else 50.
 int MBLayout(const QList<QByteArray>& lines);
 // The fields of a line ("|" separated; the text after the last separator is not a field).
 QStringList SplitRecord(const QByteArray& line);

@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 namespace kv {
 namespace {
@@ -14,13 +13,12 @@ struct LoggerState {
     int status = kStatusOk;
 };
 
-std::unique_ptr<LoggerState> g_logger;
+// Plain static storage without a destructor: the logger can be used until the process ends,
+// also from code that runs while or after other static objects are destroyed.
+LoggerState g_logger;
 LogSink g_sink = SilentSink;
 
-LoggerState& Instance() {
-    if (!g_logger) g_logger = std::make_unique<LoggerState>();
-    return *g_logger;
-}
+LoggerState& Instance() { return g_logger; }
 
 void Format(char* out, const char* format, va_list args) {
     int n = std::vsnprintf(out, kLogTextSize, format, args);
@@ -72,6 +70,11 @@ const char* GetStatusText() {
     return log.status == kStatusPanic ? log.panicText : log.messageText;
 }
 
-void DestroyLogger() { g_logger.reset(); }
+// The logger returns to its first state, as if made anew.
+void DestroyLogger() {
+    std::strcpy(g_logger.messageText, "OK");
+    g_logger.panicText[0] = '\0';
+    g_logger.status = kStatusOk;
+}
 
 }  // namespace kv

@@ -28,6 +28,7 @@ void LogInfo(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int GetStatus();
 void ResetStatus();
 const char* GetStatusText();
+// Returns the logger to its first state: status 0, text "OK".
 void DestroyLogger();
 
 }  // namespace kv

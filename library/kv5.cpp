@@ -36,19 +36,26 @@ struct LibraryState {
     std::string result;
 };
 
-LibraryState g;
+// The library's state has one owner, the unload hook below: no static object holds it, so it
+// is destroyed once, whatever order the process destroys static objects in. The hook runs when
+// the host unloads the library and, for a host that never does, at the very end of the
+// process, after the host's own exit handlers (which may still call the library).
+LibraryState* g_state = nullptr;
+
+LibraryState& State() {
+    if (!g_state) g_state = new LibraryState;
+    return *g_state;
+}
+
+__attribute__((destructor)) void UnloadLibraryState() {
+    delete g_state;
+    g_state = nullptr;
+    kv::DestroyLogger();
+}
 
 void EnterLibrary() { kv::SetLogSink(kv::SilentSink); }
 
 bool Panicked() { return kv::GetStatus() == kv::kStatusPanic; }
-
-// Unloading the library discards the context. This runs before the library's static objects
-// are destroyed, so the engine's logger still exists while the context goes.
-__attribute__((constructor)) void LoadLibraryState() { EnterLibrary(); }
-__attribute__((destructor)) void UnloadLibraryState() {
-    g.context.reset();
-    kv::DestroyLogger();
-}
 
 // No exception leaves the library: one that escapes the engine (memory exhaustion) becomes a
 // panic and the failure value of the export.
@@ -77,17 +84,19 @@ std::string OutputBase(const char* dataPath) {
 
 // KV_TestFile's failure result: the logger's current text, kept by the library.
 const char* FailureText() {
+    LibraryState& g = State();
     g.result = kv::GetStatusText();
     return g.result.c_str();
 }
 
 int32_t NextHandle() {
+    LibraryState& g = State();
     g.lastHandle = g.lastHandle == std::numeric_limits<int32_t>::max() ? 1 : g.lastHandle + 1;
     return g.lastHandle;
 }
 
-kv::MessageHandler* Handler() { return g.context ? g.context->Handler() : nullptr; }
-kv::LookupFile* Lookup() { return g.context ? g.context->Lookup() : nullptr; }
+kv::MessageHandler* Handler() { return g_state && g_state->context ? g_state->context->Handler() : nullptr; }
+kv::LookupFile* Lookup() { return g_state && g_state->context ? g_state->context->Lookup() : nullptr; }
 
 // The message of the last check named key, or -1.
 int MessageNumber(const char* key) {
@@ -101,6 +110,7 @@ extern "C" {
 
 int32_t KV_Create(const char* folder, int32_t language) {
     return Guarded<int32_t>(-1, [&]() -> int32_t {
+        LibraryState& g = State();
         EnterLibrary();
         kv::ResetStatus();
         if (g.handle != 0) {
@@ -128,6 +138,7 @@ int32_t KV_Create(const char* folder, int32_t language) {
 
 const char* KV_TestFile(const char* dataPath, int32_t language, int32_t mkVariant, int32_t correction) {
     return Guarded<const char*>(kv::GetStatusText(), [&]() -> const char* {
+        LibraryState& g = State();
         EnterLibrary();
         kv::ResetStatus();
         if (!dataPath) {
@@ -220,6 +231,7 @@ const char* KV_LookupField(int32_t table, const char* key, int32_t column) {
 
 int32_t KV_Destroy(int32_t handle) {
     return Guarded<int32_t>(-1, [&]() -> int32_t {
+        LibraryState& g = State();
         EnterLibrary();
         if (g.handle == 0 || handle != g.handle) {
             kv::LogPanic("handleContext (%i) is not Valid\n", handle);

@@ -18,7 +18,8 @@
  * State
  *   The library keeps at most one engine context per loaded copy of the library, in
  *   library-wide variables without locking: call it from one thread at a time. Unloading the
- *   library (dlclose) discards the context and every other piece of library state.
+ *   library (dlclose) discards the context and every other piece of library state; so does
+ *   the end of a process that never unloads it, whatever state the library was left in.
  *
  * Calling orders
  *   (a) KV_TestFile alone: the first call builds a context for the parameter files of the

@@ -114,7 +114,8 @@ class LibraryQueries final : public EngineQueries {
 // The text of a key that is not in its lookup table.
 QString InvalidValueText();
 
-// Lines of the data file by their 1-based number; a null QString past the end.
+// Lines of the data file by the engine's 1-based line numbers (those of the statistics file and
+// the message queries: a leading "KX|" line is not counted); a null QString past the end.
 using LineSource = std::function<QString(int lineNumber)>;
 
 // Field i of a "|"-separated line ("" when the line has fewer fields).

@@ -44,6 +44,13 @@ QString CellText(const QTextTableCell& cell) {
     return parts.join(' ');
 }
 
+// A cell that holds only no-break spaces: how a page writes a value "0" or empty.
+bool CellIsBlankValue(const QTextTableCell& cell) {
+    QString raw;
+    for (auto it = cell.begin(); !it.atEnd(); ++it) raw += it.currentBlock().text();
+    return raw.contains(QChar::Nbsp) && raw.trimmed().isEmpty();
+}
+
 bool BlockIsBold(const QTextBlock& block) {
     if (block.blockFormat().headingLevel() > 0) return true;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -221,7 +228,7 @@ void TPdfReport::Paragraph(double x, const QString& text, bool bold, double widt
     if (!line.isEmpty()) flush();
 }
 
-void TPdfReport::Table(QTextTable* table, bool shadeOdd) {
+void TPdfReport::Table(QTextTable* table, bool shadeOdd, bool blankAsDash) {
     const int rows = table->rows(), cols = table->columns();
     if (rows == 0 || cols == 0) return;
     QList<QStringList> text(rows);
@@ -232,7 +239,8 @@ void TPdfReport::Table(QTextTable* table, bool shadeOdd) {
         for (int c = 0; c < cols; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             const bool own = cell.row() == r && cell.column() == c;
-            const QString t = own ? CellText(cell) : QString();
+            QString t = own ? CellText(cell) : QString();
+            if (own && blankAsDash && t.isEmpty() && CellIsBlankValue(cell)) t = QStringLiteral("-");
             text[r] << t;
             if (!t.isEmpty()) any = true, allBold = allBold && CellIsBold(cell);
             if (own && cell.columnSpan() == 1 && !t.isEmpty()) need[c] = std::max(need[c], TextWidth(t, true) + 4);
@@ -303,7 +311,7 @@ void TPdfReport::Table(QTextTable* table, bool shadeOdd) {
     NewLine();
 }
 
-void TPdfReport::Html(const QString& html, bool shadeOdd) {
+void TPdfReport::Html(const QString& html, bool shadeOdd, bool blankAsDash) {
     QTextDocument doc;
     doc.setDefaultStyleSheet(in_.styleSheet);
     doc.setHtml(html);
@@ -311,7 +319,7 @@ void TPdfReport::Html(const QString& html, bool shadeOdd) {
         for (auto it = frame->begin(); !it.atEnd(); ++it) {
             if (QTextFrame* child = it.currentFrame()) {
                 if (auto* table = qobject_cast<QTextTable*>(child))
-                    Table(table, shadeOdd);
+                    Table(table, shadeOdd, blankAsDash);
                 else
                     walk(child);
                 continue;
@@ -409,7 +417,7 @@ bool WriteReport(const QString& pdfPath, const ReportInput& in, const Sections& 
     if (!r.Start(pdfPath, error)) return false;
     if (sections[SecOverview]) {
         r.NewPage(in.titles[SecOverview], true);
-        r.Html(in.overviewHtml, false);
+        r.Html(in.overviewHtml, false, true);
     }
     if (sections[SecIndicators]) {
         r.NewPage(in.titles[SecIndicators], true);

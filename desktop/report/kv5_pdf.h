@@ -105,8 +105,10 @@ public:
     // Text of any length as lines of the given width starting at x.
     void Paragraph(double x, const QString& text, bool bold, double width);
     // An HTML page (overview, indicators, record view) drawn line by line: paragraphs and
-    // headings as text, tables on the column grid with shaded title rows and odd rows.
-    void Html(const QString& html, bool shadeOdd);
+    // headings as text, tables on the column grid with shaded title rows and odd rows. With
+    // blankAsDash a table cell that holds only a no-break space (a value "0" or empty of the
+    // overview's tables) is drawn as "-".
+    void Html(const QString& html, bool shadeOdd, bool blankAsDash = false);
 
     double X() const { return x_; }
     double Y() const { return y_; }
@@ -119,7 +121,7 @@ private:
     QFont Font(double size, bool bold) const;
     void DrawText(const QRectF& box, int flags, const QString& text, double size, bool bold);
     void FinishPage();
-    void Table(QTextTable* table, bool shadeOdd);
+    void Table(QTextTable* table, bool shadeOdd, bool blankAsDash);
 
     const ReportInput& in_;
     QString date_;

@@ -127,10 +127,22 @@ private slots:
         QVERIFY(!lines[1].endsWith('\r'));
         QCOMPARE(MBLayout(lines), 90);
         QCOMPARE(MBLayout({MXLine(), Line("MB", 50, {})}), 50);
-        QCOMPARE(MBLayout({"KX|1|", MXLine(), MBLine({})}), 90);
         QCOMPARE(MBLayout({MXLine(), "MN|1|"}), 50);
         QCOMPARE(SplitRecord("MB|a||c|").size(), 4);
         QCOMPARE(SplitRecord("MB|a||c").value(3), QString("c"));
+    }
+
+    // A leading KX line is not a line of the list: the lines are numbered as the engine numbers
+    // them, and the layout reads the line after the header.
+    void LinesAfterAKXLine() {
+        QTemporaryDir dir;
+        const QList<QByteArray> lines = {MXLine(), MBLine({}), CaseLine(), "MD|d|"};
+        WriteFile(dir.path() + "/kx.dat", "KX|k|\r\n" + Delivery(lines));
+        const QList<QByteArray> kx = LoadDataLines(dir.path() + "/kx.dat");
+        QCOMPARE(kx, lines);
+        QCOMPARE(MBLayout(kx), 90);
+        WriteFile(dir.path() + "/only.dat", "KX|no line end");
+        QVERIFY(LoadDataLines(dir.path() + "/only.dat").isEmpty());
     }
 
     void RecordCheckFile_data() {
@@ -146,8 +158,8 @@ private slots:
         QTest::newRow("case with supplements") << file << 3
                                                << QList<QByteArray>{mx, dummy90, "MB|one|", "MN|n|", "MD|d|"};
         QTest::newRow("case before a second header") << file << 6 << QList<QByteArray>{mx, dummy90, "MB|two|", "MP|p|"};
-        QTest::newRow("KX line first") << QList<QByteArray>{"KX|k|", mx, "MB|l|", "MB|c|", "MD|d|", "MB"} << 4
-                                       << QList<QByteArray>{mx, dummy90, "MB|c|", "MD|d|"};
+        QTest::newRow("last case of the file") << QList<QByteArray>{mx, "MB|l|", "MB|c|", "MD|d|"} << 3
+                                               << QList<QByteArray>{mx, dummy90, "MB|c|", "MD|d|"};
     }
     void RecordCheckFile() {
         QFETCH(QList<QByteArray>, lines);

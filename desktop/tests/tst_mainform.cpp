@@ -557,6 +557,28 @@ private slots:
         QCOMPARE(kv5.exitCode(), 1);
         QVERIFY(kv5.readAllStandardError().contains("libkv5.so konnte nicht geladen werden."));
     }
+
+    // Without a display a call that names no data file ends at once and says why.
+    void WithoutDisplayAndDataFileTheProgramEnds_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("-quit") << QStringList{"-quit"};
+        QTest::newRow("only options with =") << QStringList{"-pdf=1", "-outfile=q.txt"};
+        QTest::newRow("no arguments") << QStringList{};
+    }
+    void WithoutDisplayAndDataFileTheProgramEnds() {
+        QFETCH(QStringList, args);
+        ProgramFolder folder;
+        QProcess kv5;
+        PrepareProgram(folder, kv5);
+        QTemporaryDir work;
+        kv5.setWorkingDirectory(work.path());
+        kv5.start(folder.file("kv5"), args);
+        QVERIFY(kv5.waitForFinished(60000));
+        QCOMPARE(kv5.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(kv5.exitCode(), 1);
+        QVERIFY(kv5.readAllStandardError().contains("kv5: keine Datendatei angegeben"));
+        QVERIFY(!QFile::exists(work.path() + "/q.txt"));
+    }
 };
 
 QTEST_MAIN(TestMainForm)

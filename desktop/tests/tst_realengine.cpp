@@ -209,6 +209,50 @@ private slots:
         // The pages stay when the settings keep them.
         for (const QString& f : files) QVERIFY2(QFile::exists(base + f), qPrintable(f));
     }
+
+    // The engine skips a leading KX line, and so does the window: the overview, the record list
+    // and the record view show the same as for the file without it.
+    void FileWithAKXLine() {
+        ProgramFolder folder(false);
+        UseRealEngine(folder);
+        QTemporaryDir plain, kx;
+        WriteFile(plain.path() + "/d.dat", FaultyDelivery());
+        WriteFile(kx.path() + "/d.dat", "KX|something|\r\n" + FaultyDelivery());
+        struct Seen {
+            QString overview;  // after the file header, whose path, size and date differ
+            QList<QStringList> records;
+            QStringList recordPages;
+            QList<QList<QStringList>> recordMessages;
+        };
+        TMainForm form({});
+        auto look = [&form](const QString& path, Seen& seen) {
+            form.TestFile(path);
+            if (!form.TestDone()) return;
+            const QString overview = form.OverviewViewer->toPlainText();
+            seen.overview = overview.mid(overview.indexOf(" Bytes"));
+            form.SetRecFilter(rfAll);
+            seen.records = Rows(form.RecGrid);
+            for (int r = 0; r < seen.records.size(); ++r) {
+                form.ShowRecordOfRow(r);
+                seen.recordPages << form.RecordViewer->toPlainText();
+                seen.recordMessages << Rows(form.RecErrGrid);
+            }
+        };
+        Seen without, with;
+        look(plain.path() + "/d.dat", without);
+        QVERIFY(form.TestDone());
+        look(kx.path() + "/d.dat", with);
+        QVERIFY(form.TestDone());
+        // The delivery's period as its MX line gives it.
+        QVERIFY2(without.overview.contains("01.01.2016") && without.overview.contains("31.12.2016"),
+                 qPrintable(without.overview));
+        QCOMPARE(with.overview, without.overview);
+        QCOMPARE(with.records.size(), 8);
+        QCOMPARE(with.records, without.records);
+        QCOMPARE(with.recordPages, without.recordPages);
+        QCOMPARE(with.recordMessages, without.recordMessages);
+        QVERIFY(!with.recordMessages.value(3).isEmpty());  // line 4: the case without sex
+    }
 };
 
 QTEST_MAIN(TestRealEngine)

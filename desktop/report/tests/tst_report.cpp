@@ -81,6 +81,7 @@ private slots:
     void pageGeometry();
     void recordListRepeatsItsHeader();
     void pageTablesOnTheColumnGrid();
+    void overviewValuesZeroOrEmptyAsDash();
     void unwritableFileFails();
     void dialogOpensTheReportOnlyWhenAskedTo();
     void colourValues();
@@ -256,6 +257,35 @@ void TestReport::pageTablesOnTheColumnGrid() {
         QCOMPARE(d.y, e.y);
         QCOMPARE(d.bold, e.bold);
     }
+}
+
+void TestReport::overviewValuesZeroOrEmptyAsDash() {
+    QTemporaryDir dir;
+    ReportInput in = Fixture(0, 0);
+    // A table as the overview writes it: "0" and empty values are a no-break space.
+    in.overviewHtml =
+        "<br><br><table border=0 cellspacing=0 cellpadding=2>"
+        "<tr><td class=tabtitbig colspan=4>DRG-Status</td></tr>"
+        "<tr><td class=tabh2odd>M100</td><td class=tabh2odd>M200</td><td class=tabh2odd>Total</td>"
+        "<td class=tabh2odd>Total</td></tr>"
+        "<tr><td class=tabdataeven>&nbsp;</td><td class=tabdataeven>7</td><td class=tabdataeven>&nbsp;</td>"
+        "<td class=tabtexteven>Status 0</td></tr></table>";
+    // Elsewhere a no-break space stays blank.
+    in.indicatorHtml = "<table><tr><td>F\u00e4lle</td><td>&nbsp;</td><td>5</td></tr></table>";
+    QList<DrawnText> trace;
+    QVERIFY(WriteReport(dir.filePath("o.pdf"), in, {true, true, false, false, false}, nullptr, &trace));
+    double valueRow = -1;
+    for (const DrawnText& d : trace)
+        if (d.page == 1 && d.text == "7") valueRow = d.y;
+    QStringList row, indicators;
+    for (const DrawnText& d : trace) {
+        if (d.page == 1 && d.y == valueRow) row << QString("%1@%2").arg(d.text).arg(d.x);
+        if (d.page == 2 && d.y >= kFirstLine && d.y < Geometry(true).footer) indicators << d.text;
+    }
+    QCOMPARE(row, (QStringList{"-@40", "7@75", "-@110", "Status 0@145"}));
+    QCOMPARE(indicators, (QStringList{"F\u00e4lle", "5"}));
+    // Read back from the file.
+    QVERIFY(PageTexts(dir.filePath("o.pdf")).value(0).contains(QRegularExpression("-\\s+7\\s+-\\s+Status 0")));
 }
 
 void TestReport::unwritableFileFails() {
