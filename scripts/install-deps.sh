@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, and only those that are missing.
-# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, fuzz, desktop
+# Usage: scripts/install-deps.sh [group...]   groups: build (default), test, fuzz, desktop, windows
 set -eu
 groups=${*:-build}
 pkgs=""
@@ -10,6 +10,9 @@ for g in $groups; do
     test)    pkgs="$pkgs g++ cmake ninja-build make libgtest-dev libgmock-dev" ;;
     fuzz)    pkgs="$pkgs clang libclang-rt-14-dev" ;;
     desktop) pkgs="$pkgs qt6-base-dev poppler-utils fonts-liberation" ;;
+    # Cross-build with mingw-w64 (posix threads) and the tests under Wine: the 32-bit kv5.dll
+    # needs wine32 from the i386 architecture, korvan5.exe wine64.
+    windows) pkgs="$pkgs mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine32:i386 wine64 zip" ;;
     *) echo "install-deps: unknown group '$g'" >&2; exit 2 ;;
   esac
 done
@@ -21,5 +24,12 @@ done
 echo "Installing:$missing"
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends $missing
+case "$missing" in
+  *:i386*)
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      echo "install-deps: adding the i386 architecture (for wine32)"
+      $SUDO dpkg --add-architecture i386
+    fi ;;
+esac
+$SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $missing
