@@ -91,12 +91,12 @@ const char* FailureText() {
     return g.result;
 }
 
-// A check that failed leaves no results behind: the queries answer as after a check of nothing.
-// One that ran out of memory also gives its memory back: a context without a handle is dropped
-// (the next KV_TestFile builds a new one), one with a handle frees the data file.
 // What a check was doing when memory ran out.
 enum class Stage { Building, Checking };
 
+// A check that failed leaves no results behind: the queries answer as after a check of nothing.
+// One that ran out of memory also gives its memory back: a context without a handle is dropped
+// (the next KV_TestFile builds a new one), one with a handle frees the data file.
 const char* FailedCheck(const char* dataPath, bool outOfMemory, Stage stage = Stage::Checking) {
     if (outOfMemory && stage == Stage::Building) {
         kv::LogPanic("kv: Not enough memory to load the parameter files");

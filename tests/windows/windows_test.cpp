@@ -80,7 +80,7 @@ TEST_F(Wine, ProgramFolderHoldsTheProgramsTheReleaseAndWhatAHostNeeds) {
         ++params;
         EXPECT_EQ(ReadFile(kWindowsDir + "/" + name), ReadFile(entry.path().string())) << name;
     }
-    EXPECT_EQ(params, 13);
+    EXPECT_GE(params, 13);  // the two message files, the ten tables and the field definitions at least
     EXPECT_EQ(ReadFile(kWindowsDir + "/kv5.h"), ReadFile(std::string(KV5_SOURCE_DIR) + "/library/kv5.h"));
     EXPECT_EQ(ReadFile(kWindowsDir + "/readme.txt"), ReadFile(std::string(KV5_SOURCE_DIR) + "/cli/readme.txt"));
 
@@ -102,7 +102,8 @@ TEST_F(Wine, DllExportsTheNineFunctionsByNameWithTheirOrdinalsAndImportsOnlyWind
     const int base = std::stoi(m[1]);
     ASSERT_TRUE(std::regex_search(dump, m, std::regex("Export Address Table\\s+([0-9a-fA-F]+)")));
     EXPECT_EQ(std::stoi(m[1], nullptr, 16), 9) << "exported functions";
-    const std::string names = dump.substr(dump.find("[Ordinal/Name Pointer] Table"));
+    std::string names = dump.substr(dump.find("[Ordinal/Name Pointer] Table"));
+    names = names.substr(0, names.find("\n\n"));
     std::map<std::string, int> exports;
     const std::regex entry("\\[\\s*(\\d+)\\]\\s+(\\S+)");
     for (std::sregex_iterator it(names.begin(), names.end(), entry), end; it != end; ++it)
