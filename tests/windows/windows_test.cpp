@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -18,6 +17,18 @@ const std::string kWindowsDir = KV5_WINDOWS_DIR;
 const std::string kHostsDir = KV5_WINDOWS_HOSTS_DIR;
 const std::string kLinuxHost = KV5_LINUX_HOST;
 const char kWine[] = "/usr/bin/wine";
+
+// The number after the first occurrence of label in text (base 10 or 16), -1 when absent.
+long NumberAfter(const std::string& text, const std::string& label, int base = 10) {
+    std::size_t at = text.find(label);
+    if (at == std::string::npos) return -1;
+    return std::strtol(text.c_str() + at + label.size(), nullptr, base);
+}
+
+std::string WithoutCR(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
 
 // Wine's view of a path of this machine: drive Z: is the root folder.
 std::string WinePath(const std::string& path) {
@@ -41,7 +52,7 @@ protected:
 
     static RunResult RunWine(const std::string& exe, std::vector<std::string> args, const std::string& workDir = "") {
         args.insert(args.begin(), exe);
-        return Run(kWine, args, workDir);
+        return kvtest::Run(kWine, args, workDir);
     }
     static std::string Host(const char* name) { return kHostsDir + "/" + name + ".exe"; }
     static std::string Dll() { return WinePath(kWindowsDir + "/kv5.dll"); }
@@ -97,17 +108,22 @@ TEST_F(Wine, ProgramFolderHoldsTheProgramsTheReleaseAndWhatAHostNeeds) {
 
 TEST_F(Wine, DllExportsTheNineFunctionsByNameWithTheirOrdinalsAndImportsOnlyWindows) {
     const std::string dump = Objdump("i686", "-p " + kWindowsDir + "/kv5.dll");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(dump, m, std::regex("Ordinal Base\\s+(\\d+)")));
-    const int base = std::stoi(m[1]);
-    ASSERT_TRUE(std::regex_search(dump, m, std::regex("Export Address Table\\s+([0-9a-fA-F]+)")));
-    EXPECT_EQ(std::stoi(m[1], nullptr, 16), 9) << "exported functions";
+    const long base = NumberAfter(dump, "Ordinal Base");
+    EXPECT_EQ(base, 1);
+    EXPECT_EQ(NumberAfter(dump, "Export Address Table", 16), 9) << "exported functions";
+    // "[Ordinal/Name Pointer] Table" lists "[index] name", the ordinal being base + index.
     std::string names = dump.substr(dump.find("[Ordinal/Name Pointer] Table"));
     names = names.substr(0, names.find("\n\n"));
     std::map<std::string, int> exports;
-    const std::regex entry("\\[\\s*(\\d+)\\]\\s+(\\S+)");
-    for (std::sregex_iterator it(names.begin(), names.end(), entry), end; it != end; ++it)
-        exports[(*it)[2]] = std::stoi((*it)[1]) + base;
+    std::istringstream lines(names);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        const std::size_t close = line.find(']');
+        ASSERT_NE(close, std::string::npos) << line;
+        const std::string name = line.substr(line.find_first_not_of(" \t", close + 1));
+        exports[name] = static_cast<int>(NumberAfter(line, "[") + base);
+    }
     EXPECT_EQ(exports, (std::map<std::string, int>{{"KV_Create", 1}, {"KV_TestFile", 2}, {"KV_Command", 3},
                                                    {"KV_GetFileMsgList", 4}, {"KV_GetFileMsgData", 5},
                                                    {"KV_GetMsgHKSTCount", 6}, {"KV_GetMBCount", 7},
@@ -145,7 +161,7 @@ TEST_F(Wine, LibraryScenariosGiveTheLinuxTranscriptForEveryBindingAndPathSpellin
     TempDir dir;
     const std::string linuxWork = dir.folder() + "linux/";
     WriteScenarioFiles(linuxWork);
-    RunResult linux = Run(kLinuxHost, {LibraryPath(), "name", "scenarios", linuxWork});
+    RunResult linux = kvtest::Run(kLinuxHost, {LibraryPath(), "name", "scenarios", linuxWork});
     ASSERT_EQ(linux.status, 0) << linux.output;
     for (const char* expected : {"KV_Create: a handle\n", "TestFile(delivery.dat): (null)\n",
                                  "GetMBCount(0, -1..16): 0 4 0 0 1 1 0 0 0 0 0 0 0 0 0 1 1 0\n",
@@ -178,7 +194,7 @@ TEST_F(Wine, LibraryScenariosGiveTheLinuxTranscriptForEveryBindingAndPathSpellin
                                 import ? kWindowsDir : "");
         EXPECT_EQ(run.status, 0);
         // The console ends lines with CR LF.
-        run.output = std::regex_replace(run.output, std::regex("\r\n"), "\n");
+        run.output = WithoutCR(run.output);
         EXPECT_EQ(run.output, linux.output);
         if (run.output != linux.output) {
             std::ofstream(dir.file(std::string(s.binding) + "-windows.txt"), std::ios::binary) << run.output;
@@ -218,14 +234,14 @@ TEST_F(Wine, BothFrontEndsWriteWhatTheLinuxBuildsWrite) {
         const std::string file = std::string(d.name) + ".dat";
         std::vector<std::string> gen = d.generator;
         gen.insert(gen.end(), {"--out", dir.file("linux/" + file), "--quiet", "--kvpath", dist});
-        ASSERT_EQ(Run(DistProgram("kv5-gen"), gen).status, 0);
+        ASSERT_EQ(kvtest::Run(DistProgram("kv5-gen"), gen).status, 0);
         for (const char* side : {"cli", "lib"}) fs::copy_file(dir.file("linux/" + file), dir.file(std::string(side) + "/" + file));
 
         // korvan5: the Linux one here, korvan5.exe with Windows paths (the parameter folder once
         // with "\" at its end, once with "/" and no separator at its end).
         std::vector<std::string> args = d.options;
         args.insert(args.end(), {"-kvpath=" + dist, "-log", "-stat", dir.file("linux/" + file)});
-        ASSERT_EQ(Run(DistProgram("korvan5"), args).status, 0);
+        ASSERT_EQ(kvtest::Run(DistProgram("korvan5"), args).status, 0);
         args = d.options;
         const std::string kvpath = &d == &kDeliveries[0] ? "Z:" + kWindowsDir : WinePath(kWindowsDir + "/");
         args.insert(args.end(), {"-kvpath=" + kvpath, "-log", "-stat", WinePath(dir.file("cli/" + file))});
@@ -234,8 +250,9 @@ TEST_F(Wine, BothFrontEndsWriteWhatTheLinuxBuildsWrite) {
         for (const char* ext : {".log", ".stat", "_corr.dat"}) {
             const std::string name = std::string(d.name) + ext;
             EXPECT_EQ(fs::exists(dir.file("cli/" + name)), fs::exists(dir.file("linux/" + name))) << name;
-            if (fs::exists(dir.file("linux/" + name)))
+            if (fs::exists(dir.file("linux/" + name))) {
                 EXPECT_TRUE(ReadFile(dir.file("cli/" + name)) == ReadFile(dir.file("linux/" + name))) << "korvan5 " << name;
+            }
         }
         // Keep the Linux command-line results apart from those of the Linux library.
         for (const char* ext : {".log", ".stat", "_corr.dat"}) fs::remove(dir.file("linux/" + std::string(d.name) + ext));
@@ -243,7 +260,7 @@ TEST_F(Wine, BothFrontEndsWriteWhatTheLinuxBuildsWrite) {
         // The library: the same host on both systems, each in a context of its own.
         std::vector<std::string> one = libLinux;
         one.insert(one.end(), {d.language, d.mk, d.correction, dir.file("linux/" + file)});
-        RunResult lin = Run(kLinuxHost, one);
+        RunResult lin = kvtest::Run(kLinuxHost, one);
         ASSERT_EQ(lin.status, 0) << lin.output;
         one = libWindows;
         one.insert(one.end(), {d.language, d.mk, d.correction, WinePath(dir.file("lib/" + file))});
@@ -253,8 +270,9 @@ TEST_F(Wine, BothFrontEndsWriteWhatTheLinuxBuildsWrite) {
         for (const char* ext : {".log", ".rep", ".stat", "_corr.dat"}) {
             const std::string name = std::string(d.name) + ext;
             EXPECT_EQ(fs::exists(dir.file("lib/" + name)), fs::exists(dir.file("linux/" + name))) << name;
-            if (fs::exists(dir.file("linux/" + name)))
+            if (fs::exists(dir.file("linux/" + name))) {
                 EXPECT_TRUE(ReadFile(dir.file("lib/" + name)) == ReadFile(dir.file("linux/" + name))) << "kv5.dll " << name;
+            }
         }
     }
 }
@@ -309,17 +327,15 @@ TEST_F(Wine, CommandLineReadsAFileBeyondTwoGigabytes) {
 TEST_F(Wine, RunningOutOfMemoryLeavesNoPartialResults) {
     TempDir dir;
     const std::string dist = std::string(KV5_DIST_DIR) + "/";
-    ASSERT_EQ(Run(DistProgram("kv5-gen"), {"--cases", "20000", "--seed", "3", "--error-rate", "0.2", "--out",
+    ASSERT_EQ(kvtest::Run(DistProgram("kv5-gen"), {"--cases", "20000", "--seed", "3", "--error-rate", "0.2", "--out",
                                            dir.file("d.dat"), "--quiet", "--kvpath", dist})
                   .status,
               0);
     RunResult run = RunWine(Host("kv5_test_host"), {Dll(), "name", "squeeze", WinePath(kWindowsDir + "/"), WinePath(dir.file("d.dat"))});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("HOST FAILURE"), std::string::npos) << run.output;
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(run.output, m, std::regex("failed checks: (\\d+) \\(naming memory: (\\d+)\\)"))) << run.output;
-    EXPECT_GT(std::stoi(m[1]), 0) << run.output;
-    EXPECT_GT(std::stoi(m[2]), 0) << run.output;
+    EXPECT_GT(NumberAfter(run.output, "failed checks: "), 0) << run.output;
+    EXPECT_GT(NumberAfter(run.output, "(naming memory: "), 0) << run.output;
     EXPECT_NE(run.output.find("with all the room: (null)"), std::string::npos) << run.output;
 }
 
