@@ -6,8 +6,10 @@
 # come byte for byte from the Linux program folder. The zip holds the folder as "korvan5/".
 set -eu
 dist=$1 win=$2 zipfile=$3
-for f in message_d.txt message_f.txt; do cp "$dist/$f" "$win/$f"; done
-cp "$dist"/*.ix5 "$win/"
+for f in message_d.txt message_f.txt chop.ix5 icd.ix5 lregio.ix5 natio.ix5 plz.ix5 regio.ix5 \
+         wregio.ix5 bur.ix5 vsnr.ix5 domainkey.ix5 fields.ix5; do
+  cp "$dist/$f" "$win/$f"
+done
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp -r "$win" "$stage/korvan5"

@@ -83,15 +83,12 @@ protected:
 TEST_F(Wine, ProgramFolderHoldsTheProgramsTheReleaseAndWhatAHostNeeds) {
     for (const char* name : {"korvan5.exe", "kv5.dll", "kv5.h", "kv5.def", "kv5.lib", "libkv5.dll.a", "readme.txt"})
         EXPECT_TRUE(fs::exists(kWindowsDir + "/" + name)) << name;
-    // The parameter files exactly as in the Linux program folder.
-    int params = 0;
-    for (const auto& entry : fs::directory_iterator(KV5_DIST_DIR)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.path().extension() != ".ix5" && name != "message_d.txt" && name != "message_f.txt") continue;
-        ++params;
-        EXPECT_EQ(ReadFile(kWindowsDir + "/" + name), ReadFile(entry.path().string())) << name;
-    }
-    EXPECT_GE(params, 13);  // the two message files, the ten tables and the field definitions at least
+    // The parameter files of the release exactly as in the Linux program folder.
+    for (const char* name : {"message_d.txt", "message_f.txt", "chop.ix5", "icd.ix5", "lregio.ix5", "natio.ix5",
+                             "plz.ix5", "regio.ix5", "wregio.ix5", "bur.ix5", "vsnr.ix5", "domainkey.ix5", "fields.ix5"})
+        EXPECT_TRUE(fs::exists(kWindowsDir + "/" + name) &&
+                    ReadFile(kWindowsDir + "/" + name) == ReadFile(std::string(KV5_DIST_DIR) + "/" + name))
+            << name;
     EXPECT_EQ(ReadFile(kWindowsDir + "/kv5.h"), ReadFile(std::string(KV5_SOURCE_DIR) + "/library/kv5.h"));
     EXPECT_EQ(ReadFile(kWindowsDir + "/readme.txt"), ReadFile(std::string(KV5_SOURCE_DIR) + "/cli/readme.txt"));
 
