@@ -9,7 +9,8 @@ CMAKE_GEN := -G Ninja
 FUZZ_SECONDS ?= 600
 SMOKE_SECONDS ?= 30
 
-.PHONY: all build deps test-deps fuzz-deps test demo bench fuzz fuzz-build fuzz-smoke fuzz-corpus clean
+.PHONY: all build deps test-deps fuzz-deps test demo bench fuzz fuzz-build fuzz-smoke fuzz-corpus clean \
+	windows windows-deps windows-build windows-folder wine-prefix
 
 all: build
 
@@ -17,7 +18,7 @@ deps:
 	@scripts/install-deps.sh build desktop
 
 test-deps:
-	@scripts/install-deps.sh build test fuzz desktop install
+	@scripts/install-deps.sh build test fuzz desktop install windows
 
 fuzz-deps:
 	@scripts/install-deps.sh build fuzz
@@ -29,8 +30,11 @@ build: deps
 
 test: test-deps
 	@cmake -S . -B $(BROOT)/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKV5_SANITIZE=ON -DKV5_TESTS=ON -DKV5_DIST_DIR=$(BROOT)/asan/dist >/dev/null
+	  -DKV5_SANITIZE=ON -DKV5_TESTS=ON -DKV5_DIST_DIR=$(BROOT)/asan/dist \
+	  -DKV5_WINDOWS_DIR=$(WIN_DIR) -DKV5_WINDOWS_HOSTS_DIR=$(BROOT)/win32/hosts \
+	  -DKV5_WINEPREFIX=$(BROOT)/wine >/dev/null
 	@cmake --build $(BROOT)/asan -j $(JOBS)
+	@$(MAKE) --no-print-directory windows-folder wine-prefix B=$(B) NATIVE_DIST=$(BROOT)/asan/dist
 	@cd $(BROOT)/asan && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-smoke B=$(B)
 
@@ -77,6 +81,36 @@ deb:
 package-check: deb
 	@scripts/install-deps.sh package-check
 	@scripts/package-check.sh $(BROOT)/deb
+# Windows: korvan5.exe (64-bit) and kv5.dll (32-bit) cross-built with mingw-w64 in the trees
+# $(B)/win64 and $(B)/win32, into the program folder $(B)/windows with the parameter files of a
+# Linux program folder (NATIVE_DIST), and $(B)/korvan5-windows.zip. The Wine tests of `make test`
+# run in the prefix $(B)/wine (label "wine": ctest -L wine).
+WIN_DIR := $(BROOT)/windows
+NATIVE_DIST ?= $(BROOT)/dist
+
+windows-deps:
+	@scripts/install-deps.sh build desktop windows
+
+windows: windows-deps
+	@cmake -S . -B $(BROOT)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKV5_TESTS=OFF -DKV5_DIST_DIR=$(BROOT)/dist >/dev/null
+	@cmake --build $(BROOT)/release -j $(JOBS) --target kv5_params
+	@$(MAKE) --no-print-directory windows-folder B=$(B) NATIVE_DIST=$(BROOT)/dist
+
+windows-build:
+	@cmake -S . -B $(BROOT)/win32 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-i686.cmake -DKV5_DIST_DIR=$(WIN_DIR) >/dev/null
+	@cmake --build $(BROOT)/win32 -j $(JOBS)
+	@cmake -S . -B $(BROOT)/win64 $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DKV5_DIST_DIR=$(WIN_DIR) >/dev/null
+	@cmake --build $(BROOT)/win64 -j $(JOBS)
+
+windows-folder: windows-build
+	@scripts/windows-folder.sh $(NATIVE_DIST) $(WIN_DIR) $(BROOT)/korvan5-windows.zip
+
+wine-prefix: $(BROOT)/wine/system.reg
+$(BROOT)/wine/system.reg:
+	@scripts/wine-prefix.sh $(BROOT)/wine
 
 clean:
 	rm -rf $(BROOT)

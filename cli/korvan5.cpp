@@ -1,6 +1,7 @@
 // korvan5: checks one delivery file per call.
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "CommandLine.h"
@@ -64,7 +65,7 @@ bool Failed() { return kv::GetStatus() == kv::kStatusPanic; }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Check(int argc, char** argv) {
     kv::SetLogSink(kv::PrintingSink);
     const double start = NowMs();
     kv::CommandLine cl = kv::ParseCommandLine(argc, argv, stdout);
@@ -120,4 +121,14 @@ int main(int argc, char** argv) {
     LogInfo("%s", kStars);
     LogInfo("\n\n");
     return 0;
+}
+
+// Memory that runs out during a check ends it like any other failure: a panic line, status 1.
+int main(int argc, char** argv) {
+    try {
+        return Check(argc, argv);
+    } catch (const std::bad_alloc&) {
+        kv::LogPanic("kv: Not enough memory");
+        return 1;
+    }
 }

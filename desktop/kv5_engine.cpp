@@ -4,7 +4,14 @@
 
 #include "kv5_global.h"
 
-QString TEngine::LibraryPath(const QString& programFolder) { return programFolder + "/libkv5.so"; }
+// The engine library of the program folder: kv5.dll on Windows, libkv5.so elsewhere.
+QString TEngine::LibraryPath(const QString& programFolder) {
+#ifdef Q_OS_WIN
+    return programFolder + "/kv5.dll";
+#else
+    return programFolder + "/libkv5.so";
+#endif
+}
 
 bool TEngine::Load(const QString& programFolder) {
     Unload();

@@ -40,8 +40,8 @@ constexpr std::uint64_t kEightSeparators = 0x7C7C7C7C7C7C7C7Cull;  // "||||||||"
 // give way to "_corr.dat". A file name of fewer than four characters keeps all of them, so the
 // corrected file never lands in another folder and never has the data file's own path.
 std::string CorrectedPathOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    std::size_t nameLength = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    std::size_t nameLength = 0;
+    while (nameLength < path.size() && !IsPathSeparator(path[path.size() - 1 - nameLength])) ++nameLength;
     std::string base = nameLength >= 4 ? path.substr(0, path.size() - 4) : path;
     return base + "_corr.dat";
 }
@@ -52,7 +52,7 @@ Datasource::Datasource(const EngineProfile& profile, const char* folder, const c
                        int mkVariant, int correction)
     : profile_(profile), language_(language), mkVariant_(mkVariant), correction_(correction) {
     folder_ = folder && *folder ? folder : "./";
-    if (folder_.back() != '/') folder_ += '/';
+    if (!IsPathSeparator(folder_.back())) folder_ += '/';
     messagePath_ = folder_ + (language_ != 'd' ? "message_f.txt" : "message_d.txt");
 
     std::string path = messagePath_;
@@ -173,7 +173,17 @@ int Datasource::LoadDataFile(const char* path) {
     dataStart_ = cursor_ = nullptr;
     dataSize_ = 0;
     if (!ReadWholeFile(dataPath_.c_str(), 2, data_)) {
-        LogPanic("kv: Could not open data file '%s'", dataPath_.c_str());
+        const std::string size = std::to_string(data_.fileSize);
+        switch (data_.failure) {
+            case ReadFailure::NoMemory:
+                LogPanic("kv: Not enough memory to load data file '%s' (%s bytes)", dataPath_.c_str(), size.c_str());
+                break;
+            case ReadFailure::NotReadable:
+                LogPanic("kv: Could not read data file '%s' (%s bytes)", dataPath_.c_str(), size.c_str());
+                break;
+            default: LogPanic("kv: Could not open data file '%s'", dataPath_.c_str()); break;
+        }
+        ReleaseData();
         return -1;
     }
     dataStart_ = cursor_ = data_.data.get();
@@ -189,6 +199,14 @@ int Datasource::LoadDataFile(const char* path) {
     // The size is printed in full, also for files beyond 2 GiB.
     LogInfo("kv: End LoadDataFile FileBufferSize: '%s'", std::to_string(dataSize_).c_str());
     return 0;
+}
+
+void Datasource::ReleaseData() {
+    const std::uint64_t fileSize = data_.fileSize;
+    data_ = FileContent{};
+    data_.fileSize = fileSize;
+    dataStart_ = cursor_ = nullptr;
+    dataSize_ = 0;
 }
 
 void Datasource::SetStatisticsPath(const std::string& path) {

@@ -47,6 +47,10 @@ public:
     const std::string& ParameterFolder() const { return folder_; }
     const std::string& DataPath() const { return dataPath_; }
     std::size_t DataSize() const { return dataSize_; }
+    // The size of the data file last opened, also when it could not be loaded.
+    std::uint64_t DataFileSize() const { return data_.fileSize; }
+    // Frees the loaded data file; TestAll then finds no delivery until the next LoadDataFile.
+    void ReleaseData();
     const EngineProfile& Profile() const { return profile_; }
     // The statistics file written at the end of each delivery; empty for none.
     void SetStatisticsPath(const std::string& path);

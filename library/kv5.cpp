@@ -6,11 +6,14 @@
 // diagnostic lines go to the silent sink, and failures come back as results.
 #include "kv5.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "Datasource.h"
 #include "Logger.h"
@@ -31,9 +34,9 @@ struct LibraryState {
     // The statistics path derived by the last KV_TestFile.
     std::string reportPath;
     // When KV_Create failed half-way: the failure text. Such a context checks nothing.
-    std::string failedBuild;
-    // The text KV_TestFile returned last.
-    std::string result;
+    char failedBuild[kv::kLogTextSize] = "";
+    // The text KV_TestFile returned last, in a fixed area: it is also taken when memory is short.
+    char result[kv::kLogTextSize] = "";
 };
 
 // The library's state has one owner, the unload hook below: no static object holds it, so it
@@ -47,28 +50,35 @@ LibraryState& State() {
     return *g_state;
 }
 
+void EnterLibrary() { kv::SetLogSink(kv::SilentSink); }
+
+bool Panicked() { return kv::GetStatus() == kv::kStatusPanic; }
+
 __attribute__((destructor)) void UnloadLibraryState() {
     delete g_state;
     g_state = nullptr;
     kv::DestroyLogger();
 }
 
-void EnterLibrary() { kv::SetLogSink(kv::SilentSink); }
-
-bool Panicked() { return kv::GetStatus() == kv::kStatusPanic; }
-
-// No exception leaves the library: one that escapes the engine (memory exhaustion) becomes a
-// panic and the failure value of the export.
-template <class Result, class Body>
-Result Guarded(Result failure, Body&& body) noexcept {
+// No exception leaves the library. One that escapes the engine becomes a panic, and the export
+// returns failed(), called after the panic is logged. Memory exhaustion is named as such.
+template <class Body, class Failed>
+auto GuardedCall(Body&& body, Failed&& failed) noexcept -> decltype(body()) {
     try {
         return body();
+    } catch (const std::bad_alloc&) {
+        kv::LogPanic("kv: Not enough memory");
     } catch (const std::exception& e) {
         kv::LogPanic("kv: %s", e.what());
     } catch (...) {
         kv::LogPanic("kv: unexpected failure");
     }
-    return failure;
+    return failed();
+}
+
+template <class Result, class Body>
+Result Guarded(Result failure, Body&& body) noexcept {
+    return GuardedCall(std::forward<Body>(body), [failure] { return failure; });
 }
 
 // The data path without a final ".dat" in any letter case; other names stay whole.
@@ -85,8 +95,32 @@ std::string OutputBase(const char* dataPath) {
 // KV_TestFile's failure result: the logger's current text, kept by the library.
 const char* FailureText() {
     LibraryState& g = State();
-    g.result = kv::GetStatusText();
-    return g.result.c_str();
+    std::snprintf(g.result, sizeof g.result, "%s", kv::GetStatusText());
+    return g.result;
+}
+
+// What a check was doing when memory ran out.
+enum class Stage { Building, Checking };
+
+// A check that failed leaves no results behind: the queries answer as after a check of nothing.
+// One that ran out of memory also gives its memory back: a context without a handle is dropped
+// (the next KV_TestFile builds a new one), one with a handle frees the data file.
+const char* FailedCheck(const char* dataPath, bool outOfMemory, Stage stage = Stage::Checking) {
+    LibraryState& g = State();
+    if (outOfMemory && stage == Stage::Building) {
+        kv::LogPanic("kv: Not enough memory to load the parameter files");
+    } else if (outOfMemory) {
+        const unsigned long long size = g.context ? g.context->DataFileSize() : 0;
+        kv::LogPanic("kv: Not enough memory to check data file '%s' (%llu bytes)", dataPath ? dataPath : "", size);
+    }
+    const char* text = FailureText();
+    if (g.context && outOfMemory && g.handle == 0 && g.failedBuild[0] == '\0') {
+        g.context.reset();
+    } else if (g.context && g.context->Handler()) {
+        g.context->Handler()->Reset();
+        if (outOfMemory) g.context->ReleaseData();
+    }
+    return text;
 }
 
 int32_t NextHandle() {
@@ -104,12 +138,61 @@ int MessageNumber(const char* key) {
     return h && key ? h->FindMsg(key) : -1;
 }
 
+// A KV_Create that failed keeps its failure text: the half-built context checks nothing.
+int32_t CreateFailed() {
+    LibraryState& g = State();
+    std::snprintf(g.failedBuild, sizeof g.failedBuild, "%s", kv::GetStatusText());
+    return -1;
+}
+
+// KV_TestFile without its guard: null after a check, else the failure text.
+const char* CheckFile(const char* dataPath, int32_t language, int32_t mkVariant, int32_t correction, Stage& stage) {
+    LibraryState& g = State();
+    EnterLibrary();
+    kv::ResetStatus();
+    if (!dataPath) {
+        kv::LogPanic("kv: Could not open data file '%s'", "");
+        return FailedCheck(dataPath, false);
+    }
+    const std::string base = OutputBase(dataPath);
+    const std::string logPath = base + ".log";
+    g.reportPath = base + ".rep";
+
+    if (!g.context) {
+        // Order (a): a context for the parameter files of the current directory, in the
+        // language, variant and correction mode of this call. One whose parameter files
+        // could not all be read is not kept: the next call builds anew.
+        const char languageChar = static_cast<char>(language & 0xFF);
+        g.context = std::make_unique<kv::Datasource>(kv::kLibraryProfile, nullptr, nullptr, languageChar,
+                                                     mkVariant, correction);
+        if (!Panicked()) g.context->Handler()->extended = 1;
+        if (!Panicked()) g.context->LoadParameters(languageChar == 'd' ? 0 : 1);
+        if (Panicked()) {
+            g.context.reset();
+            return FailedCheck(dataPath, false);
+        }
+    } else if (g.failedBuild[0] != '\0') {
+        // A context that KV_Create could not finish checks nothing: it reports why.
+        kv::LogPanic("%s", g.failedBuild + std::strlen("#E: "));
+        return FailedCheck(dataPath, false);
+    }
+    kv::Datasource& context = *g.context;
+    stage = Stage::Checking;
+    context.Handler()->Reset();
+    if (context.LoadDataFile(dataPath) != 0 || Panicked()) return FailedCheck(dataPath, false);
+    context.SetStatisticsPath(g.reportPath);
+    if (context.TestAll() != 0) return FailedCheck(dataPath, false);
+    // A log that cannot be written is a panic of its own but does not fail the check.
+    context.Handler()->Log().WriteToFile(logPath.c_str());
+    return nullptr;
+}
+
 }  // namespace
 
 extern "C" {
 
-int32_t KV_Create(const char* folder, int32_t language) {
-    return Guarded<int32_t>(-1, [&]() -> int32_t {
+int32_t KV5_CALL KV_Create(const char* folder, int32_t language) {
+    auto create = [&]() -> int32_t {
         LibraryState& g = State();
         EnterLibrary();
         kv::ResetStatus();
@@ -121,64 +204,34 @@ int32_t KV_Create(const char* folder, int32_t language) {
         const int languageFlag = german ? 0 : 1;
         // The new context replaces one that KV_TestFile made or that a failed KV_Create left.
         g.context.reset();
-        g.failedBuild.clear();
+        g.failedBuild[0] = '\0';
         g.context = std::make_unique<kv::Datasource>(kv::kLibraryProfile, folder, nullptr, german ? 'd' : 'f',
                                                      kv::kMKAutomatic, 0);
         if (!Panicked()) g.context->Handler()->extended = 1;
         if (!Panicked()) g.context->LoadParameters(languageFlag);
         if (!Panicked()) g.context->LoadFieldDefinitions(languageFlag, "fields.ix5", folder);
-        if (Panicked()) {
-            g.failedBuild = kv::GetStatusText();
-            return -1;
-        }
+        if (Panicked()) return CreateFailed();
         g.handle = NextHandle();
         return g.handle;
-    });
+    };
+    return GuardedCall(create, CreateFailed);
 }
 
-const char* KV_TestFile(const char* dataPath, int32_t language, int32_t mkVariant, int32_t correction) {
-    return Guarded<const char*>(kv::GetStatusText(), [&]() -> const char* {
-        LibraryState& g = State();
-        EnterLibrary();
-        kv::ResetStatus();
-        if (!dataPath) {
-            kv::LogPanic("kv: Could not open data file '%s'", "");
-            return FailureText();
+const char* KV5_CALL KV_TestFile(const char* dataPath, int32_t language, int32_t mkVariant, int32_t correction) {
+    bool outOfMemory = false;
+    Stage stage = Stage::Building;
+    auto check = [&]() -> const char* {
+        try {
+            return CheckFile(dataPath, language, mkVariant, correction, stage);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+            throw;
         }
-        const std::string base = OutputBase(dataPath);
-        const std::string logPath = base + ".log";
-        g.reportPath = base + ".rep";
-
-        if (!g.context) {
-            // Order (a): a context for the parameter files of the current directory, in the
-            // language, variant and correction mode of this call. One whose parameter files
-            // could not all be read is not kept: the next call builds anew.
-            const char languageChar = static_cast<char>(language & 0xFF);
-            g.context = std::make_unique<kv::Datasource>(kv::kLibraryProfile, nullptr, nullptr, languageChar,
-                                                         mkVariant, correction);
-            if (!Panicked()) g.context->Handler()->extended = 1;
-            if (!Panicked()) g.context->LoadParameters(languageChar == 'd' ? 0 : 1);
-            if (Panicked()) {
-                g.context.reset();
-                return FailureText();
-            }
-        } else if (!g.failedBuild.empty()) {
-            // A context that KV_Create could not finish checks nothing: it reports why.
-            kv::LogPanic("%s", g.failedBuild.c_str() + std::strlen("#E: "));
-            return FailureText();
-        }
-        kv::Datasource& context = *g.context;
-        context.Handler()->Reset();
-        if (context.LoadDataFile(dataPath) != 0 || Panicked()) return FailureText();
-        context.SetStatisticsPath(g.reportPath);
-        if (context.TestAll() != 0) return FailureText();
-        // A log that cannot be written is a panic of its own but does not fail the check.
-        context.Handler()->Log().WriteToFile(logPath.c_str());
-        return nullptr;
-    });
+    };
+    return GuardedCall(check, [&] { return FailedCheck(dataPath, outOfMemory, stage); });
 }
 
-int32_t KV_Command(int32_t code, int32_t /*reserved*/) {
+int32_t KV5_CALL KV_Command(int32_t code, int32_t /*reserved*/) {
     return Guarded<int32_t>(0, [&]() -> int32_t {
         kv::LookupFile* lookup = Lookup();
         if (!lookup) return 0;
@@ -191,14 +244,14 @@ int32_t KV_Command(int32_t code, int32_t /*reserved*/) {
     });
 }
 
-int32_t KV_GetFileMsgList(const char* path, const char* letters) {
+int32_t KV5_CALL KV_GetFileMsgList(const char* path, const char* letters) {
     return Guarded<int32_t>(0, [&]() -> int32_t {
         if (kv::MessageHandler* h = Handler()) h->WriteMsgList(path, letters ? letters : "");
         return 0;
     });
 }
 
-int32_t KV_GetFileMsgData(int32_t* lines, const char* key) {
+int32_t KV5_CALL KV_GetFileMsgData(int32_t* lines, const char* key) {
     return Guarded<int32_t>(0, [&]() -> int32_t {
         const int number = MessageNumber(key);
         if (number < 0) return 0;
@@ -207,21 +260,21 @@ int32_t KV_GetFileMsgData(int32_t* lines, const char* key) {
     });
 }
 
-int32_t KV_GetMsgHKSTCount(int32_t costCentre, const char* key) {
+int32_t KV5_CALL KV_GetMsgHKSTCount(int32_t costCentre, const char* key) {
     return Guarded<int32_t>(0, [&]() -> int32_t {
         const int number = MessageNumber(key);
         return number < 0 ? 0 : Handler()->GroupCount(number, costCentre);
     });
 }
 
-int32_t KV_GetMBCount(int32_t row, int32_t column) {
+int32_t KV5_CALL KV_GetMBCount(int32_t row, int32_t column) {
     return Guarded<int32_t>(0, [&]() -> int32_t {
         kv::MessageHandler* h = Handler();
         return h ? h->CaseCount(row, column) : 0;
     });
 }
 
-const char* KV_LookupField(int32_t table, const char* key, int32_t column) {
+const char* KV5_CALL KV_LookupField(int32_t table, const char* key, int32_t column) {
     return Guarded<const char*>(kv::kInvalidValueText, [&]() -> const char* {
         kv::LookupFile* lookup = Lookup();
         if (!lookup || !key) return kv::kInvalidValueText;
@@ -229,7 +282,7 @@ const char* KV_LookupField(int32_t table, const char* key, int32_t column) {
     });
 }
 
-int32_t KV_Destroy(int32_t handle) {
+int32_t KV5_CALL KV_Destroy(int32_t handle) {
     return Guarded<int32_t>(-1, [&]() -> int32_t {
         LibraryState& g = State();
         EnterLibrary();
@@ -239,7 +292,7 @@ int32_t KV_Destroy(int32_t handle) {
         }
         g.context.reset();
         g.handle = 0;
-        g.failedBuild.clear();
+        g.failedBuild[0] = '\0';
         kv::DestroyLogger();
         return 0;
     });

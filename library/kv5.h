@@ -1,14 +1,20 @@
 /*
- * kv5.h - the checking engine as a shared library (libkv5.so).
+ * kv5.h - the checking engine as a shared library (libkv5.so on Linux, kv5.dll on Windows).
  *
  * The library checks delivery files of the Swiss medical statistics of hospitals with the same
  * engine as the command-line program korvan5. It exports nine functions with C linkage; every
  * other symbol of the library is hidden. The header can be used from C and from C++.
  *
  * Platform notes
- *   - On this platform the functions use the ordinary C calling convention of the system. The
- *     Windows calling convention and the fixed export ordinals of the Windows library do not
- *     apply: a host binds the functions by name (dlsym), or links against libkv5.so.
+ *   - Linux: the functions use the ordinary C calling convention of the system. A host binds
+ *     them by name (dlsym), or links against libkv5.so.
+ *   - Windows: kv5.dll is a 32-bit library. Every function uses the standard calling convention
+ *     of Windows exports (__stdcall, WINAPI) and is exported by its undecorated name with a fixed
+ *     ordinal: 1 KV_Create, 2 KV_TestFile, 3 KV_Command, 4 KV_GetFileMsgList,
+ *     5 KV_GetFileMsgData, 6 KV_GetMsgHKSTCount, 7 KV_GetMBCount, 8 KV_LookupField,
+ *     9 KV_Destroy. A host binds them with GetProcAddress by name or by ordinal, or links
+ *     against the import library kv5.lib (MSVC) or libkv5.dll.a (MinGW). Paths may use "\" and
+ *     "/" and a drive letter; they are Windows-1252 texts (the ANSI functions of Windows).
  *   - A handle is a small positive 32-bit number that identifies the context, not its address.
  *     -1 is never a handle and always means failure; 0 is never a handle either.
  *   - All texts, in both directions, are NUL-terminated single-byte Windows-1252 texts.
@@ -54,9 +60,21 @@
 
 #include <stdint.h>
 
-#if defined(__GNUC__)
+/* KV5_API before each declaration: the import attribute on Windows, the exported visibility with
+ * GCC and Clang elsewhere. KV5_CALL before each name: the calling convention (__stdcall on
+ * Windows, the system's own elsewhere); function pointers of a host use it too. */
+#if defined(_WIN32)
+#define KV5_CALL __stdcall
+#if defined(KV5_BUILDING_LIBRARY)
+#define KV5_API
+#else
+#define KV5_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define KV5_CALL
 #define KV5_API __attribute__((visibility("default")))
 #else
+#define KV5_CALL
 #define KV5_API
 #endif
 
@@ -76,7 +94,7 @@ extern "C" {
  * half-built context stays in use until the next KV_Create replaces it: KV_TestFile then
  * checks nothing and returns the text of that failure.
  */
-KV5_API int32_t KV_Create(const char* folder, int32_t language);
+KV5_API int32_t KV5_CALL KV_Create(const char* folder, int32_t language);
 
 /*
  * Checks one delivery file.
@@ -91,9 +109,13 @@ KV5_API int32_t KV_Create(const char* folder, int32_t language);
  * (a missing parameter or data file, a file that does not begin with an MX line, records out
  * of order, an empty line, an unknown record type, a wrong number of fields), or, for a file
  * whose last line is an MX line, the last informational text of the engine.
+ * A data file that does not fit into memory fails with "#E: kv: Not enough memory to load data
+ * file '<path>' (<size> bytes)", or "... to check data file ..." when memory ran out during the
+ * check; the library then gives that memory back, and the host keeps running.
+ * After a failure the queries answer as after a check of nothing (no partial counts).
  * A log file that cannot be created does not make the call fail.
  */
-KV5_API const char* KV_TestFile(const char* dataPath, int32_t language, int32_t mkVariant, int32_t correction);
+KV5_API const char* KV5_CALL KV_TestFile(const char* dataPath, int32_t language, int32_t mkVariant, int32_t correction);
 
 /*
  * Counts the distinct entries of a code table that have been found at least once in this
@@ -101,7 +123,7 @@ KV5_API const char* KV_TestFile(const char* dataPath, int32_t language, int32_t 
  *   1000 CHOP procedure codes, 1001 ICD diagnosis codes, 1007 the first value domain of
  *   "domainkey.ix5". Any other code gives 0. reserved is ignored.
  */
-KV5_API int32_t KV_Command(int32_t code, int32_t reserved);
+KV5_API int32_t KV5_CALL KV_Command(int32_t code, int32_t reserved);
 
 /*
  * Writes the message list of the last check to path: the header line
@@ -110,7 +132,7 @@ KV5_API int32_t KV_Command(int32_t code, int32_t reserved);
  * NULL or "" as path writes nothing. Always returns 0, also when the file cannot be created
  * (then no file is written).
  */
-KV5_API int32_t KV_GetFileMsgList(const char* path, const char* letters);
+KV5_API int32_t KV5_CALL KV_GetFileMsgList(const char* path, const char* letters);
 
 /*
  * For the message named key (the first column of the message text file, compared exactly):
@@ -119,7 +141,7 @@ KV5_API int32_t KV_GetFileMsgList(const char* path, const char* letters);
  * raised: the host provides room for count entries (call first with NULL to learn count). An
  * unknown key returns 0 and writes nothing.
  */
-KV5_API int32_t KV_GetFileMsgData(int32_t* lines, const char* key);
+KV5_API int32_t KV5_CALL KV_GetFileMsgData(int32_t* lines, const char* key);
 
 /*
  * For the message named key: with costCentre 0, how often it was raised within cases that had
@@ -127,7 +149,7 @@ KV5_API int32_t KV_GetFileMsgData(int32_t* lines, const char* key);
  * (1 to 14: M000, M050, M100, M200, M300, M400, M500, M600, M700, M800, M850, M900, M950,
  * M990; 15 any other value). An unknown key or an index outside 0 to 15 returns 0.
  */
-KV5_API int32_t KV_GetMsgHKSTCount(int32_t costCentre, const char* key);
+KV5_API int32_t KV5_CALL KV_GetMsgHKSTCount(int32_t costCentre, const char* key);
 
 /*
  * One cell of the case counts of the last check: row 0 all cases, 2 category A, 3 category B,
@@ -135,7 +157,7 @@ KV5_API int32_t KV_GetMsgHKSTCount(int32_t costCentre, const char* key);
  * KV_GetMsgHKSTCount. The first MB line after each MX line is not counted. A cell outside the
  * 5-by-16 table returns 0.
  */
-KV5_API int32_t KV_GetMBCount(int32_t row, int32_t column);
+KV5_API int32_t KV5_CALL KV_GetMBCount(int32_t row, int32_t column);
 
 /*
  * Looks key up in a code table and returns one column of its entry:
@@ -146,24 +168,24 @@ KV5_API int32_t KV_GetMBCount(int32_t row, int32_t column);
  * A key that is not in the table (and an unknown table) gives "# ung\xFCltiger Wert"; a column
  * the entry does not have gives "". A key that is found counts for KV_Command.
  */
-KV5_API const char* KV_LookupField(int32_t table, const char* key, int32_t column);
+KV5_API const char* KV5_CALL KV_LookupField(int32_t table, const char* key, int32_t column);
 
 /*
  * Destroys the context that KV_Create made. Returns 0, or -1 when handle is not the handle of
  * that context (nothing changes then).
  */
-KV5_API int32_t KV_Destroy(int32_t handle);
+KV5_API int32_t KV5_CALL KV_Destroy(int32_t handle);
 
-/* Function pointer types for hosts that bind the functions by name with dlsym. */
-typedef int32_t (*KV_CreateFn)(const char*, int32_t);
-typedef const char* (*KV_TestFileFn)(const char*, int32_t, int32_t, int32_t);
-typedef int32_t (*KV_CommandFn)(int32_t, int32_t);
-typedef int32_t (*KV_GetFileMsgListFn)(const char*, const char*);
-typedef int32_t (*KV_GetFileMsgDataFn)(int32_t*, const char*);
-typedef int32_t (*KV_GetMsgHKSTCountFn)(int32_t, const char*);
-typedef int32_t (*KV_GetMBCountFn)(int32_t, int32_t);
-typedef const char* (*KV_LookupFieldFn)(int32_t, const char*, int32_t);
-typedef int32_t (*KV_DestroyFn)(int32_t);
+/* Function pointer types for hosts that bind the functions at run time (dlsym, GetProcAddress). */
+typedef int32_t (KV5_CALL* KV_CreateFn)(const char*, int32_t);
+typedef const char* (KV5_CALL* KV_TestFileFn)(const char*, int32_t, int32_t, int32_t);
+typedef int32_t (KV5_CALL* KV_CommandFn)(int32_t, int32_t);
+typedef int32_t (KV5_CALL* KV_GetFileMsgListFn)(const char*, const char*);
+typedef int32_t (KV5_CALL* KV_GetFileMsgDataFn)(int32_t*, const char*);
+typedef int32_t (KV5_CALL* KV_GetMsgHKSTCountFn)(int32_t, const char*);
+typedef int32_t (KV5_CALL* KV_GetMBCountFn)(int32_t, int32_t);
+typedef const char* (KV5_CALL* KV_LookupFieldFn)(int32_t, const char*, int32_t);
+typedef int32_t (KV5_CALL* KV_DestroyFn)(int32_t);
 
 #ifdef __cplusplus
 }

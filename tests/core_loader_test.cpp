@@ -186,6 +186,13 @@ TEST_F(LoaderTest, MissingDataAndParameterFiles) {
     kv::Datasource ds(kv::kLibraryProfile, dir.folder().c_str(), dir.file("absent.dat").c_str(), 'd', 1, 0);
     EXPECT_EQ(std::string(kv::GetStatusText()), "#E: kv: Could not open data file '" + dir.file("absent.dat") + "'");
     kv::ResetStatus();
+    // A folder, a device or a pipe is no data file (reading one would give an empty delivery).
+    for (const std::string& path : {dir.folder(), std::string("/dev/null")}) {
+        EXPECT_EQ(ds.LoadDataFile(path.c_str()), -1) << path;
+        EXPECT_EQ(std::string(kv::GetStatusText()), "#E: kv: Could not open data file '" + path + "'");
+        EXPECT_EQ(ds.DataSize(), 0u);
+        kv::ResetStatus();
+    }
     std::filesystem::remove(dir.file("natio.ix5"));
     EXPECT_EQ(ds.LoadParameters(0), 0);
     EXPECT_EQ(std::string(kv::GetStatusText()), "#E: Could not open lookup file '" + dir.folder() + "natio.ix5'");

@@ -399,8 +399,13 @@ TEST_F(LibraryTest, FailedCheckReturnsThePanicTextAndWritesNoLog) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
         if (!c.content.empty()) WriteFile(path, c.content);
+        ASSERT_EQ(lib.TestFile(data.c_str(), 'd', 1, 0), nullptr);
         EXPECT_EQ(Text(lib.TestFile(path.c_str(), 'd', 1, 0)), c.text);
         EXPECT_FALSE(fs::exists(path.substr(0, path.size() - 4) + ".log"));
+        // No partial results: the queries answer as after a check of nothing.
+        EXPECT_EQ(lib.GetMBCount(0, 0), 0);
+        EXPECT_EQ(lib.GetFileMsgData(nullptr, "M456"), 0);
+        EXPECT_EQ(lib.GetMsgHKSTCount(0, "M456"), 0);
     }
 
     // A file whose last line is a header line: the run ends there; the result is the engine's
