@@ -9,7 +9,8 @@ for g in $groups; do
     build)   pkgs="$pkgs g++ cmake ninja-build make" ;;
     test)    pkgs="$pkgs g++ cmake ninja-build make libgtest-dev libgmock-dev" ;;
     fuzz)    pkgs="$pkgs clang libclang-rt-14-dev" ;;
-    desktop) pkgs="$pkgs qt6-base-dev poppler-utils fonts-liberation" ;;
+    # python3 writes the desktop program's field descriptions and test variables at build time.
+    desktop) pkgs="$pkgs qt6-base-dev poppler-utils fonts-liberation python3" ;;
     *) echo "install-deps: unknown group '$g'" >&2; exit 2 ;;
   esac
 done
@@ -22,4 +23,4 @@ echo "Installing:$missing"
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends $missing
+$SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $missing
