@@ -14,9 +14,11 @@ QString ChartFile(const QString& pagePath, int n) {
 }
 
 bool SaveChartFiles(const QString& pagePath, const QList<Chart>& charts) {
+    ChartStyle style;
+    style.fontSize = kImageFontSize;
     bool ok = true;
     for (int i = 0; i < charts.size(); ++i)
-        ok = RenderChart(charts[i], kImageSize).save(ChartFile(pagePath, i + 1), "PNG") && ok;
+        ok = RenderChart(charts[i], kImageSize, style).save(ChartFile(pagePath, i + 1), "PNG") && ok;
     return ok;
 }
 

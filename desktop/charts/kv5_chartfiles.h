@@ -13,6 +13,7 @@ namespace kv5::charts {
 
 // Size of a chart on the pages and in the PNG files, in pixels.
 inline constexpr QSize kImageSize{520, 300};
+inline constexpr double kImageFontSize = 11;
 // Comments around the chart block of a page.
 inline constexpr const char* kBlockStart = "<!--kv5charts-->";
 inline constexpr const char* kBlockEnd = "<!--/kv5charts-->";
