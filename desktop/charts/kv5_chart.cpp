@@ -29,11 +29,12 @@ double Chart::MaxValue() const {
     return max;
 }
 
-QList<double> NiceTicks(double max, int wanted) {
+QList<double> NiceTicks(double max, int wanted, bool whole) {
     if (!(max > 0)) return {0, 1};
     wanted = std::max(wanted, 1);
     const double rough = max / wanted;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    // Counts are never split below one.
+    const double power = whole && rough < 1 ? 1.0 : std::pow(10.0, std::floor(std::log10(rough)));
     int factor = 10;
     for (int f : {1, 2, 5})
         if (f * power >= rough) {
@@ -154,7 +155,7 @@ class Drawing {
     double Fill() const { return c_.kind == ChartKind::Histogram ? 1.0 : c_.kind == ChartKind::StackedBars ? 0.6 : 0.8; }
 
     void Vertical(QRectF area) {
-        const QList<double> ticks = NiceTicks(c_.MaxValue(), 5);
+        const QList<double> ticks = NiceTicks(c_.MaxValue(), 5, !c_.percent);
         const double top = ticks.last();
         double labelW = 0;
         for (double t : ticks) labelW = std::max(labelW, Width(ValueText(t, c_.percent)));
@@ -205,7 +206,7 @@ class Drawing {
     }
 
     void Horizontal(QRectF area) {
-        const QList<double> ticks = NiceTicks(c_.MaxValue(), 5);
+        const QList<double> ticks = NiceTicks(c_.MaxValue(), 5, !c_.percent);
         const double top = ticks.last();
         const double lh = LineHeight();
         double labelW = 0;

@@ -51,8 +51,9 @@ struct ChartStyle {
     QColor grid = QColor(0xD8, 0xD8, 0xD8);
 };
 
-// Up to about wanted steps of 1, 2 or 5 times a power of ten from 0 to at least max.
-QList<double> NiceTicks(double max, int wanted);
+// Up to about wanted steps of 1, 2 or 5 times a power of ten from 0 to at least max; whole
+// steps only (counts) when whole is set.
+QList<double> NiceTicks(double max, int wanted, bool whole = false);
 // A value as the pages write numbers: whole numbers grouped by "'" ("1'234"), else one
 // decimal; percentages followed by "%".
 QString ValueText(double value, bool percent);

@@ -114,6 +114,8 @@ private slots:
         QCOMPARE(ValueText(12.5, true), QString("12.5%"));
         QCOMPARE(NiceTicks(1234, 5), (QList<double>{0, 500, 1000, 1500}));
         QCOMPARE(NiceTicks(0.4, 5), (QList<double>{0, 0.1, 0.2, 0.3, 0.4}));
+        QCOMPARE(NiceTicks(1, 5, true), (QList<double>{0, 1}));  // a count of one: no tick 0.2
+        QCOMPARE(NiceTicks(7, 5, true), (QList<double>{0, 2, 4, 6, 8}));
     }
 
     // The charts of a page go beside it as "<page>_<n>.png"; the page refers to them by name
