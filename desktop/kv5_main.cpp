@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -27,6 +28,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -35,8 +37,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "kv5_about.h"
+#include "kv5_chartfiles.h"
 #include "kv5_global.h"
 #include "kv5_grid.h"
 #include "kv5_help.h"
@@ -126,12 +130,12 @@ TMainForm::TMainForm(const QStringList& args, QWidget* parent) : QMainWindow(par
     DetailViewer->setSearchPaths({kv5::ProgramFolder()});  // the pictures of the message types
     sites_.Load(kv5::ProgramFile("site.ix5"));
 
-    // Top left, half the work area wide and full height, then maximised.
+    // Four fifths of the work area, centred: wide enough for the overview's tables.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        setGeometry(area.left(), area.top(), area.width() / 2, area.height());
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                        QSize(area.width() * 4 / 5, area.height() * 4 / 5), area));
     }
-    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 TMainForm::~TMainForm() {
@@ -223,6 +227,19 @@ void TMainForm::BuildWindow() {
     setCentralWidget(central);
     status_ = new QLabel(this);
     statusBar()->addWidget(status_, 1);
+    busyTime_ = new QLabel(this);
+    busyBar_ = new QProgressBar(this);
+    busyBar_->setRange(0, 0);  // no progress is known: the bar only moves
+    busyBar_->setMaximumWidth(160);
+    busyBar_->setTextVisible(false);
+    statusBar()->addPermanentWidget(busyTime_);
+    statusBar()->addPermanentWidget(busyBar_);
+    busyTime_->hide();
+    busyBar_->hide();
+    busyTimer_ = new QTimer(this);
+    busyTimer_->setInterval(250);
+    connect(busyTimer_, &QTimer::timeout, this,
+            [this] { busyTime_->setText(QString::number(checkClock_.elapsed() / 1000) + " s"); });
 }
 
 QWidget* TMainForm::BuildMessagesTab() {
@@ -415,6 +432,21 @@ void TMainForm::SetStatus(const QString& text) {
 
 QString TMainForm::StatusText() const { return status_->text(); }
 
+void TMainForm::SetBusy(bool busy) {
+    checking_ = busy;
+    for (QWidget* w : std::initializer_list<QWidget*>{btnOpen_, btnPdf_, btnSettings_, btnRecPdf_}) w->setEnabled(!busy);
+    for (QAction* a : {actOpen_, actSettings_, actEditor_}) a->setEnabled(!busy);
+    busyBar_->setVisible(busy);
+    busyTime_->setVisible(busy);
+    if (busy) {
+        checkClock_.start();
+        busyTime_->setText("0 s");
+        busyTimer_->start();
+    } else {
+        busyTimer_->stop();
+    }
+}
+
 void TMainForm::ShowHelpFrame(bool show) {
     const int total = Splitter->width() > 0 ? Splitter->width() : width();
     const int help = show ? width() / 5 : 0;
@@ -448,6 +480,7 @@ void TMainForm::RunStartupWork() {
     startupDone_ = true;
     if (options_.dataFile.isEmpty()) return;
     TestFile(options_.dataFile);
+    if (closePending_) return;  // closed during the check: nothing more is done
     bool done = testDone_;  // the start-up work did everything asked of it
     kv5report::Sections parts{};
     for (int i = 0; i < kv5report::SectionCount; ++i) parts[i] = options_.pdfParts[i];
@@ -492,6 +525,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (checking_) {
+        // The engine cannot be stopped: the window closes as soon as the check returns.
+        closePending_ = true;
+        event->ignore();
+        status_->setText(Tr("Das Programm wird beendet, sobald die Prüfung zurückkehrt...",
+                            "Le programme se ferme dès que le test est terminé..."));
+        return;
+    }
     if (testDone_) Cleanup();
     QMainWindow::closeEvent(event);
 }
@@ -541,8 +582,44 @@ void TMainForm::TestFile(const QString& path) {
         return;
     }
 
-    bool ok = false;
-    lines_ = LoadDataLines(dataPath_, &ok);
+    // The data lines are read and the engine checks the file on a worker thread; meanwhile the
+    // window repaints, moves and answers a close. Only that thread calls the library then.
+    SetStatus(Tx(55));
+    QDir::setCurrent(kv5::ProgramFolder());
+    struct Outcome {
+        bool ran = false;
+        QString failure;
+        QList<QByteArray> lines;
+        kv5::charts::CaseFigures figures;
+    } outcome;
+    SetBusy(true);
+    {
+        const QString data = dataPath_;
+        const char language = settings_.LanguageChar();
+        const int mk = settings_.MkVariant(), corr = corrMode_;
+        QEventLoop loop;
+        std::unique_ptr<QThread> worker(QThread::create([&outcome, &engine = engine_, data, language, mk, corr] {
+            bool read = false;
+            outcome.lines = LoadDataLines(data, &read);
+            outcome.figures = kv5::charts::CaseFigures::Of(outcome.lines);
+            outcome.ran = engine.TestFile(data, language, mk, corr, &outcome.failure);
+        }));
+        connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+        worker->start();
+        loop.exec();
+        worker->wait();
+    }
+    SetBusy(false);
+    if (closePending_) {
+        // Closed during the check: no page is built; the cleanup at the close removes what the
+        // check wrote as it would after any check.
+        testDone_ = outcome.ran;
+        QApplication::restoreOverrideCursor();
+        close();
+        return;
+    }
+    lines_ = std::move(outcome.lines);
+    caseFigures_ = outcome.figures;
     layout_ = MBLayout(lines_);
     testVars_.Load(kv5::ProgramFile("kv5_TestVars.txt"));
     const QString schema = settings_.schema;
@@ -552,11 +629,8 @@ void TMainForm::TestFile(const QString& path) {
     listRecList_.Load(fields);
     BuildRecListColumns();
 
-    SetStatus(Tx(55));
-    QDir::setCurrent(kv5::ProgramFolder());
-    QString failure;
-    const bool ran = engine_.TestFile(dataPath_, settings_.LanguageChar(), settings_.MkVariant(),
-                                      corrMode_, &failure);
+    const bool ran = outcome.ran;
+    const QString failure = outcome.failure;
     if (!ran) {
         OverviewViewer->setHtml(PageText(EngineFailurePage(dataPath_, failure)));
         SetStatus("panic");
@@ -570,6 +644,7 @@ void TMainForm::TestFile(const QString& path) {
     SetStatus(Tx(2));
     mxList_.Load(kv5::EngineOutput(dataPath_, ".rep"), kStatisticsWaitMs,
                  [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    BuildCharts();
     BuildOverviewPage();
     SetStatus(Tx(3));
     BuildIndicatorPage();
@@ -609,8 +684,13 @@ void TMainForm::Cleanup() {
     IndicatorViewer->clear();
     shownLine_ = 0;
     PageControl->setCurrentIndex(tabOverview);
-    if (settings_.delhtml == "1")
+    if (settings_.delhtml == "1") {
         for (int id : {32, 31, 33, 35}) QFile::remove(SavedPage(id));
+        for (int id : {32, 33}) kv5::charts::RemoveChartFiles(SavedPage(id));
+    }
+    overviewCharts_.clear();
+    indicatorCharts_.clear();
+    caseFigures_ = {};
     savedPages_.clear();
     if (settings_.dellog == "1") QFile::remove(kv5::EngineOutput(dataPath_, ".log"));
     SetTitle();
@@ -626,12 +706,19 @@ QString TMainForm::SavedPage(int textId) const {
     return savedPages_.value(textId, htmlFolder_ + baseName_ + Tx(textId));
 }
 
-void TMainForm::ShowPage(QTextBrowser* viewer, const QStringList& page, int fileTextId) {
+QString TMainForm::PagePath(int fileTextId) {
     // The name is fixed when the page is first saved: a language switch later neither renames
     // it nor loses it for "Browser..." and the cleanup.
     if (!savedPages_.contains(fileTextId)) savedPages_.insert(fileTextId, htmlFolder_ + baseName_ + Tx(fileTextId));
-    kv5::pages::SavePage(savedPages_.value(fileTextId), page);
+    return savedPages_.value(fileTextId);
+}
+
+void TMainForm::ShowPage(QTextBrowser* viewer, const QStringList& page, int fileTextId) {
+    kv5::pages::SavePage(PagePath(fileTextId), page);
     const int scroll = viewer->verticalScrollBar()->value();
+    // The chart images of the page are the files saved beside it.
+    viewer->clear();
+    viewer->document()->setBaseUrl(QUrl::fromLocalFile(QFileInfo(PagePath(fileTextId)).absolutePath() + "/"));
     viewer->setHtml(kv5::pages::JoinPage(page));
     viewer->verticalScrollBar()->setValue(scroll);
 }
@@ -650,6 +737,8 @@ void TMainForm::BuildOverviewPage() {
     in.stats = &mxList_;
     in.sites = &sites_;
     in.engine = &engine_.Queries();
+    if (kv5::charts::SaveChartFiles(PagePath(32), overviewCharts_))
+        in.charts = kv5::charts::ChartHtml(PagePath(32), int(overviewCharts_.size()));
     const kv5::pages::OverviewPage page = kv5::pages::BuildOverview(in);
     overviewPage_ = page.lines;
     header_ = page.header;
@@ -660,13 +749,60 @@ void TMainForm::BuildOverviewPage() {
 void TMainForm::BuildIndicatorPage() {
     bool read = false;
     const QStringList definition = kv5::pages::ReadTextLines(kv5::ProgramFile("kv5_indic.txt"), &read);
-    const kv5::pages::IndicatorPage page =
-        kv5::pages::BuildIndicatorPage({kv5::Language(), StyleSheet(), definition, &mxList_, &engine_.Queries()});
+    kv5::pages::IndicatorInput in;
+    in.language = kv5::Language();
+    in.styleSheet = StyleSheet();
+    in.definition = definition;
+    in.stats = &mxList_;
+    in.engine = &engine_.Queries();
+    if (kv5::charts::SaveChartFiles(PagePath(33), indicatorCharts_))
+        in.charts = kv5::charts::ChartHtml(PagePath(33), int(indicatorCharts_.size()));
+    const kv5::pages::IndicatorPage page = kv5::pages::BuildIndicatorPage(in);
     indicatorPage_ = page.lines;
     // A definition file that is missing or has a bad line: the page says why it ends there.
     const QString error = read ? page.error : kv5::ProgramFile("kv5_indic.txt") + ": " + Tr("nicht lesbar", "illisible");
     if (!error.isEmpty()) indicatorPage_ << "<p><b>" + kv5::pages::Esc(error) + "</b></p>";
     ShowPage(IndicatorViewer, indicatorPage_, 33);
+}
+
+// The charts of the two pages from the engine's counts, the statistics file, the message list and
+// the figures of the data lines.
+void TMainForm::BuildCharts() {
+    const char lang = kv5::Language();
+    // Dark, middle and light: the two title-row colours of the grids and the colour between them.
+    kv5::charts::ChartColours colours;
+    const QColor dark = kv5::WinColor(settings_.colors.tit1bg), light = kv5::WinColor(settings_.colors.tit2bg);
+    colours.first = dark;
+    colours.second = QColor((dark.red() + light.red()) / 2, (dark.green() + light.green()) / 2,
+                            (dark.blue() + light.blue()) / 2);
+    colours.third = light;
+    kv5::pages::EngineQueries& q = engine_.Queries();
+    QList<kv5::charts::CostCentreCases> centres;
+    auto centre = [&](int c) {
+        centres.append({kv5::CostCentreLabel(c), q.MBCount(0, c), q.MsgHKSTCount(c, "X0101"),
+                        q.MsgHKSTCount(c, "X0102"), q.MsgHKSTCount(c, "X0103")});
+    };
+    for (int c = 1; c < kv5::pages::kCostCentres; ++c) centre(c);
+    centre(0);
+    kv5::charts::CategoryCounts categories{};
+    using R = kv5::pages::TMXRecord;
+    const R::Row rows[3][3] = {
+        {mxList_.Sum(&R::aStatCount), mxList_.Sum(&R::aTsCount), mxList_.Sum(&R::aAmbCount)},
+        {mxList_.Sum(&R::bStatCount), mxList_.Sum(&R::bTsCount), mxList_.Sum(&R::bAmbCount)},
+        {mxList_.Sum(&R::cStatCount), mxList_.Sum(&R::cTsCount), mxList_.Sum(&R::cAmbCount)}};
+    for (int k = 0; k < 3; ++k)
+        for (int t = 0; t < 3; ++t) categories[size_t(k)][size_t(t)] = rows[k][t][0];
+    overviewCharts_ = {kv5::charts::MessageShareChart(centres, lang, colours),
+                       kv5::charts::CategoryChart(categories, lang, colours)};
+
+    const QString path = tempFolder_ + baseName_ + ".msg";
+    engine_.GetFileMsgList(path, "EW");
+    QList<kv5::charts::MessageCount> messages;
+    for (const TMsgRow& r : ReadMsgList(path, mxList_.CaseTotal()))
+        messages.append({r.number, r.text, r.type, r.count.toLongLong()});
+    indicatorCharts_ = {kv5::charts::TopMessagesChart(messages, lang, colours),
+                        kv5::charts::AgeChart(caseFigures_, lang, colours),
+                        kv5::charts::StayChart(caseFigures_, lang, colours)};
 }
 
 void TMainForm::IndicatorLinkClick(const QUrl& url) {
@@ -936,6 +1072,8 @@ kv5report::ReportInput TMainForm::GatherReport() {
     in.styleSheet = kv5::FromCp1252(kv5::ReadBytes(kv5::ProgramFile("style.css")));
     in.overviewHtml = kv5::pages::JoinPage(overviewPage_);
     in.indicatorHtml = kv5::pages::JoinPage(indicatorPage_);
+    in.overviewCharts = overviewCharts_;
+    in.indicatorCharts = indicatorCharts_;
     for (int r = 0; r < MsgGrid->Model()->rowCount(); ++r) {
         const QStringList c = MsgGrid->Model()->Row(r);
         in.messages.append({c.value(0), c.value(1), c.value(2), c.value(3), c.value(4)});

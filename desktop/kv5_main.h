@@ -1,6 +1,7 @@
 #pragma once
 // The main window: six tabs, the docked help frame, menus and toolbar, the check of a data file
 // and the message and record lists with their filters.
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -8,6 +9,7 @@
 #include <QPointer>
 
 #include "kv5_binfile.h"
+#include "kv5_chartdata.h"
 #include "kv5_engine.h"
 #include "kv5_lists.h"
 #include "kv5_fields.h"
@@ -19,7 +21,9 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QSplitter;
+class QTimer;
 class QTabWidget;
 class QTextBrowser;
 class QToolButton;
@@ -47,8 +51,11 @@ public:
     explicit TMainForm(const QStringList& args, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Checks a data file (the open command and the start-up work).
+    // Checks a data file (the open command and the start-up work). The engine runs on a worker
+    // thread while the window goes on; the call returns when the check and its pages are done.
     void TestFile(const QString& path);
+    // True while the engine checks a file.
+    bool Checking() const { return checking_; }
     // The start-up work: check, PDF, output file, quit.
     void RunStartupWork();
     // The cleanup after a check (before the next one and at the end).
@@ -87,6 +94,9 @@ public:
     TMsgFilter MsgFilter() const { return msgFilter_; }
     TRecFilter RecFilter() const { return recFilter_; }
     int ShownLine() const { return shownLine_; }
+    // The charts of the overview and indicator pages of the last check.
+    const QList<kv5::charts::Chart>& OverviewCharts() const { return overviewCharts_; }
+    const QList<kv5::charts::Chart>& IndicatorCharts() const { return indicatorCharts_; }
     // Path of the saved page of a text id (32 overview, 33 indicators, 31 record, 35 coding).
     QString SavedPage(int textId) const;
     QTabWidget* PageControl;
@@ -132,6 +142,12 @@ private:
     QWidget* BuildRecListTab();
     QWidget* BuildRecordTab();
     void SetStatus(const QString& text);
+    // Busy indicator and elapsed seconds in the status bar; the commands that need a finished
+    // check are disabled meanwhile.
+    void SetBusy(bool busy);
+    void BuildCharts();
+    // Fixes the file name of a saved page at its first use in a check.
+    QString PagePath(int fileTextId);
     void BuildMsgList();
     void BuildRecList();
     void FitMsgColumns();
@@ -177,6 +193,14 @@ private:
     kv5::pages::TTestVars testVars_;
     kv5::pages::TSiteList sites_;
     kv5::pages::FileHeaderInfo header_;
+    kv5::charts::CaseFigures caseFigures_;
+    QList<kv5::charts::Chart> overviewCharts_, indicatorCharts_;
+    bool checking_ = false;
+    bool closePending_ = false;  // the window was closed during a check
+    QElapsedTimer checkClock_;
+    QTimer* busyTimer_;
+    QProgressBar* busyBar_;
+    QLabel* busyTime_;
     QStringList listColumns_;
     QStringList overviewPage_, indicatorPage_, recordPage_;
     QHash<int, QString> savedPages_;  // text id -> file the page was saved to in this check

@@ -12,7 +12,8 @@ for g in $groups; do
     build)   pkgs="$pkgs g++ cmake ninja-build make" ;;
     test)    pkgs="$pkgs g++ cmake ninja-build make libgtest-dev libgmock-dev" ;;
     fuzz)    pkgs="$pkgs clang libclang-rt-14-dev" ;;
-    desktop) pkgs="$pkgs qt6-base-dev poppler-utils fonts-liberation" ;;
+    # python3 writes the desktop program's field descriptions and test variables at build time.
+    desktop) pkgs="$pkgs qt6-base-dev poppler-utils fonts-liberation python3" ;;
     install) pkgs="$pkgs scdoc librsvg2-bin pkg-config man-db file appstream desktop-file-utils" ;;
     deb)     pkgs="$pkgs debhelper dpkg-dev fakeroot lintian" ;;
     package-check) pkgs="$pkgs debootstrap" ;;

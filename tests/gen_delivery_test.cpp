@@ -166,12 +166,12 @@ TEST(GenDelivery, RefusesBadOptionsAndMissingRelease) {
     EXPECT_FALSE(fs::exists(dir.file("y.dat")));
 }
 
-// Messages of type E in a log, by name, with their counts.
-std::map<std::string, int> Errors(const std::string& log) {
-    std::map<std::string, int> errors;
+// Messages of the given type in a log, by name, with their counts.
+std::map<std::string, int> OfType(const std::string& log, const char* type) {
+    std::map<std::string, int> counts;
     for (const auto& row : kvtest::LogRows(log))
-        if (row.size() > 2 && row[2] == "E") ++errors[row[1]];
-    return errors;
+        if (row.size() > 2 && row[2] == type) ++counts[row[1]];
+    return counts;
 }
 
 std::string Describe(const std::map<std::string, int>& counts) {
@@ -180,8 +180,11 @@ std::string Describe(const std::map<std::string, int>& counts) {
     return s;
 }
 
-// A delivery without injected faults is a valid delivery: korvan5 finds no error in it, in any
-// layout and cantonal variant (warnings and hints are part of real data).
+// A delivery without injected faults is a valid delivery: korvan5 finds no error and no warning
+// in it, in any layout and cantonal variant (hints and control messages remain). Two warnings
+// fire on valid data with the sample release: MD336 for residents abroad, whose postal-code
+// field holds their country code (the sample postal-code table has Swiss codes only), and
+// MB084/D0468 for stillbirths (no main treatment; unlike D0467 they do not exempt them).
 TEST(GenDelivery, DeliveryWithoutFaultsHasNoErrors) {
     if (!ReleaseBuilt()) GTEST_SKIP() << "the sample release is not built in " << KV5_DIST_DIR;
     struct Variant {
@@ -203,8 +206,21 @@ TEST(GenDelivery, DeliveryWithoutFaultsHasNoErrors) {
         if (!v.mk.empty()) args.insert(args.begin(), v.mk);
         kvtest::RunResult r = kvtest::Run(DistProgram("korvan5"), args);
         ASSERT_EQ(r.status, 0) << r.output.substr(0, 2000);
-        std::map<std::string, int> errors = Errors(ReadFile(dir.file("clean.log")));
+        const std::string log = ReadFile(dir.file("clean.log"));
+        std::map<std::string, int> errors = OfType(log, "E");
         EXPECT_TRUE(errors.empty()) << "errors in a delivery without faults: " << Describe(errors);
+        const std::vector<std::string> lines = DeliveryLines(ReadFile(dir.file("clean.dat")));
+        std::map<std::string, int> warnings;
+        for (const auto& row : kvtest::LogRows(log)) {
+            if (row.size() < 3 || row[2] != "W" || row[1] == "MD336") continue;
+            // A stillbirth: the case (its MB line at or before the message's line) is a death at age 0.
+            std::size_t at = static_cast<std::size_t>(std::stoi(row[0]) - 1);
+            while (at > 0 && lines.at(at).rfind("MB|", 0) != 0) --at;
+            const std::vector<std::string> mb = SplitFields(lines.at(at));
+            const bool stillbirth = mb.size() > 26 && mb[26] == "5" && mb[12] == "0";
+            if (!(stillbirth && (row[1] == "MB084" || row[1] == "D0468"))) ++warnings[row[1]];
+        }
+        EXPECT_TRUE(warnings.empty()) << "warnings in a delivery without faults: " << Describe(warnings);
     }
 }
 

@@ -314,6 +314,7 @@ QList<PageTable> DeliveryTables(const OverviewInput& in, const TMXRecord& d, boo
 OverviewPage BuildOverview(const OverviewInput& in) {
     OverviewPage out;
     out.lines = BuildFileHeader(in, &out.header);
+    out.lines << in.charts;
     if (in.engine) out.quotient = QuotientText(*in.engine);
     if (!in.stats) return out;
     TableClasses classes;

@@ -66,6 +66,7 @@ struct OverviewInput {
     const TMXList* stats = nullptr;    // the statistics file
     const TSiteList* sites = nullptr;  // "site.ix5"
     EngineQueries* engine = nullptr;
+    QStringList charts = {};           // lines put after the file header (the chart block)
 };
 
 // The decoded delivery header of the file header (also for the window title and the PDF).

@@ -77,6 +77,7 @@ IndicatorPage BuildIndicatorPage(const IndicatorInput& in) {
     const char lang = in.language;
     IndicatorPage out;
     out.lines << StyleSheetHtml(in.styleSheet);
+    out.lines << in.charts;
     out.lines << QStringLiteral("<table border=0 cellspacing=0 cellpadding=2 >");
 
     std::array<qint64, kCostCentres> cases{}, co201{}, co002{}, co003{}, co011{};

@@ -17,6 +17,7 @@ struct IndicatorInput {
     QStringList definition;  // lines of "kv5_indic.txt"
     const TMXList* stats = nullptr;
     EngineQueries* engine = nullptr;
+    QStringList charts = {};  // lines put before the table (the chart block)
 };
 
 struct IndicatorPage {

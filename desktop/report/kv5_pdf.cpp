@@ -1,5 +1,7 @@
 #include "kv5_pdf.h"
 
+#include "kv5_chartfiles.h"
+
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -209,23 +211,29 @@ bool TPdfReport::BreakIfNeeded() {
     return true;
 }
 
-void TPdfReport::Paragraph(double x, const QString& text, bool bold, double width) {
+QStringList TPdfReport::WrapText(const QString& text, bool bold, double width) const {
     const QFontMetricsF fm(Font(geo_->bodySize, bold), writer_.get());
+    QStringList lines;
     QString line;
-    auto flush = [&] {
-        BreakIfNeeded();
-        TextAtX(x, line, bold, width);
-        NewLine();
-        line.clear();
-    };
     for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
         const QString candidate = line.isEmpty() ? word : line + ' ' + word;
         if (!line.isEmpty() && fm.horizontalAdvance(candidate) > width)
-            flush(), line = word;
+            lines << line, line = word;
         else
             line = candidate;
     }
-    if (!line.isEmpty()) flush();
+    if (!line.isEmpty()) lines << line;
+    // A single word wider than the width is cut with an ellipsis.
+    for (QString& l : lines) l = fm.elidedText(l, Qt::ElideRight, width);
+    return lines;
+}
+
+void TPdfReport::Paragraph(double x, const QString& text, bool bold, double width) {
+    for (const QString& line : WrapText(text, bold, width)) {
+        BreakIfNeeded();
+        TextAtX(x, line, bold);
+        NewLine();
+    }
 }
 
 void TPdfReport::Table(QTextTable* table, bool shadeOdd, bool blankAsDash) {
@@ -234,6 +242,17 @@ void TPdfReport::Table(QTextTable* table, bool shadeOdd, bool blankAsDash) {
     QList<QStringList> text(rows);
     QList<bool> title(rows);
     QList<double> need(cols, 0.0);  // the width each column's own (not spanning) cells need
+    QList<double> word(cols, 0.0);  // the width of its longest word
+    auto longestWord = [&](const QString& t) {
+        double w = 0;
+        for (const QString& part : t.split(' ', Qt::SkipEmptyParts)) w = std::max(w, TextWidth(part, true) + 4);
+        return w;
+    };
+    struct Span {
+        int column, count;
+        double width;
+    };
+    QList<Span> spans;  // cells spanning columns before the last one
     for (int r = 0; r < rows; ++r) {
         bool allBold = true, any = false;
         for (int c = 0; c < cols; ++c) {
@@ -243,62 +262,98 @@ void TPdfReport::Table(QTextTable* table, bool shadeOdd, bool blankAsDash) {
             if (own && blankAsDash && t.isEmpty() && CellIsBlankValue(cell)) t = QStringLiteral("-");
             text[r] << t;
             if (!t.isEmpty()) any = true, allBold = allBold && CellIsBold(cell);
-            if (own && cell.columnSpan() == 1 && !t.isEmpty()) need[c] = std::max(need[c], TextWidth(t, true) + 4);
+            if (own && !t.isEmpty()) {
+                if (cell.columnSpan() == 1)
+                    need[c] = std::max(need[c], TextWidth(t, true) + 4);
+                else if (c + cell.columnSpan() < cols)
+                    spans.append({c, cell.columnSpan(), TextWidth(t, true) + 4});
+                if (cell.columnSpan() == 1 || c + cell.columnSpan() < cols) word[c] = std::max(word[c], longestWord(t));
+            }
         }
         title[r] = any && allBold;
     }
+    // A spanning cell widens the first of its columns when the columns together are too narrow.
+    for (const Span& s : spans) {
+        double sum = 0;
+        for (int c = s.column; c < s.column + s.count; ++c) sum += need[c];
+        if (sum < s.width) need[s.column] += s.width - sum;
+    }
+    for (int c = 0; c < cols; ++c) need[c] = std::max(need[c], word[c]);
 
     // Columns on the grid: each as many grid steps as its texts need when that fits (the last one
-    // runs on to the right edge); else the first one as wide as it needs and the others one step
-    // each; else the width shared out evenly.
+    // runs on to the right edge). Else the columns whose texts fit one step keep one step, those
+    // that only spanning cells cover take none, and the wider ones (names, texts) share the rest
+    // of the page by what they need; their texts wrap within the cell. Else the width is shared
+    // out evenly.
     const double avail = geo_->right - kLeft;
     const int positions = std::min(kGridPositions, int(avail / kGridStep));
     auto steps = [&](int c) { return std::max(1, int(std::ceil(need[c] / kGridStep))); };
     QList<double> xs(cols);
     int total = 1;
     for (int c = 0; c + 1 < cols; ++c) total += steps(c);
-    const int free = positions - (cols - 1);
     if (total <= positions) {
         int at = 0;
         for (int c = 0; c < cols; ++c) {
             xs[c] = kLeft + at * kGridStep;
             at += steps(c);
         }
-    } else if (free >= 1) {
-        const int first = std::clamp(steps(0), 1, free);
-        for (int c = 0; c < cols; ++c) xs[c] = c == 0 ? kLeft : kLeft + (first + c - 1) * kGridStep;
     } else {
-        const double step = avail / cols;
-        for (int c = 0; c < cols; ++c) xs[c] = kLeft + c * step;
+        QList<double> width(cols, kGridStep);
+        double narrow = 0, wideNeed = 0;
+        int wide = 0;
+        for (int c = 0; c < cols; ++c) {
+            if (need[c] <= 0)
+                width[c] = 0;  // only spanned: its spanning cell carries the width
+            else if (need[c] <= kGridStep)
+                narrow += kGridStep;
+            else
+                wideNeed += need[c], ++wide;
+        }
+        // The wide columns get their longest word at least, then the rest by what more they need.
+        double words = 0;
+        for (int c = 0; c < cols; ++c)
+            if (need[c] > kGridStep) words += std::max(word[c], kGridStep);
+        const double rest = avail - narrow - words;
+        if (rest >= 0) {
+            for (int c = 0; c < cols; ++c) {
+                if (need[c] <= kGridStep) continue;
+                const double least = std::max(word[c], kGridStep);
+                width[c] = least + std::min(need[c] - least, rest * (need[c] - least) / std::max(1.0, wideNeed - words));
+            }
+        } else {
+            for (double& w : width) w = avail / cols;
+        }
+        double x = kLeft;
+        for (int c = 0; c < cols; ++c) xs[c] = x, x += width[c];
     }
 
     auto drawRow = [&](int r) {
-        if (title[r])
-            Bar(in_.titleBg);
-        else if (shadeOdd && r % 2 == 1)
-            Bar(in_.oddBg);
-        const QColor colour = textColour_;
-        // A text runs on over the empty cells after it; the row's last text keeps its whole
-        // text on as many lines as it needs.
+        // A text runs on over the empty cells after it, the row's last text to the right edge;
+        // a text wider than that wraps within its cell and the row grows by its lines.
         QList<int> filled;
         for (int c = 0; c < cols; ++c)
             if (!text[r][c].isEmpty()) filled << c;
+        QList<QStringList> cellLines;
+        qsizetype height = 1;
         for (int k = 0; k < filled.size(); ++k) {
             const int c = filled[k];
-            const bool bold = title[r] || c == 0;
-            textColour_ = colour;
-            if (k + 1 < filled.size()) {
-                TextAtX(xs[c], text[r][c], bold, xs[filled[k + 1]] - xs[c] - 2);
-                continue;
-            }
-            const double width = geo_->right - xs[c];
-            if (TextWidth(text[r][c], bold) > width) {
-                Paragraph(xs[c], text[r][c], bold, width);
-                return;
-            }
-            TextAtX(xs[c], text[r][c], bold);
+            const double width = (k + 1 < filled.size() ? xs[filled[k + 1]] : geo_->right) - xs[c] - 2;
+            cellLines << WrapText(text[r][c], title[r] || c == 0, width);
+            height = std::max(height, cellLines.last().size());
         }
-        NewLine();
+        for (qsizetype line = 0; line < height; ++line) {
+            if (title[r])
+                Bar(in_.titleBg);
+            else if (shadeOdd && r % 2 == 1)
+                Bar(in_.oddBg);
+            const QColor colour = textColour_;
+            for (int k = 0; k < filled.size(); ++k) {
+                if (line >= cellLines[k].size()) continue;
+                textColour_ = colour;
+                TextAtX(xs[filled[k]], cellLines[k][line], title[r] || filled[k] == 0);
+            }
+            NewLine();
+        }
     };
     const int head = title[0] ? 0 : -1;
     auto previousHook = pageHook_;
@@ -333,6 +388,44 @@ void TPdfReport::Html(const QString& html, bool shadeOdd, bool blankAsDash) {
         }
     };
     walk(doc.rootFrame());
+}
+
+void TPdfReport::Charts(const QList<kv5::charts::Chart>& charts) {
+    constexpr double kGap = 15, kHeight = 215;
+    const double width = (geo_->right - kLeft - kGap) / 2;
+    kv5::charts::ChartStyle style;
+    style.family = kFamily;
+    style.fontSize = geo_->bodySize;
+    for (int i = 0; i < charts.size(); i += 2) {
+        if (y_ + kHeight > geo_->pageBreak + kLineStep) {
+            NewPage(title_, geo_->landscape);
+            if (pageHook_) pageHook_();
+        }
+        for (int k = i; k < std::min<int>(i + 2, int(charts.size())); ++k) {
+            const QRectF box(kLeft + (k - i) * (width + kGap), y_, width, kHeight);
+            kv5::charts::DrawChart(*painter_, box, charts[k], style);
+            if (trace_) trace_->append({page_, box.left(), box.top(), true, geo_->bodySize, charts[k].title});
+        }
+        y_ += kHeight + kLineStep;
+        x_ = kLeft;
+    }
+}
+
+void TPdfReport::HtmlWithCharts(const QString& html, const QList<kv5::charts::Chart>& charts, bool shadeOdd, bool blankAsDash) {
+    const qsizetype start = html.indexOf(QLatin1String(kv5::charts::kBlockStart));
+    const qsizetype end = html.indexOf(QLatin1String(kv5::charts::kBlockEnd));
+    if (start < 0 || end < start) {
+        Html(html, shadeOdd, blankAsDash);
+        if (!charts.isEmpty()) NewLine(), Charts(charts);
+        return;
+    }
+    Html(html.left(start), shadeOdd, blankAsDash);
+    NewLine();
+    Charts(charts);
+    // The rest keeps the page's style sheet, which stands at its start.
+    const qsizetype styleEnd = html.indexOf(QLatin1String("</style>"));
+    const QString style = styleEnd >= 0 && styleEnd < start ? html.left(styleEnd + 8) : QString();
+    Html(style + html.mid(end + qsizetype(qstrlen(kv5::charts::kBlockEnd))), shadeOdd, blankAsDash);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -417,11 +510,11 @@ bool WriteReport(const QString& pdfPath, const ReportInput& in, const Sections& 
     if (!r.Start(pdfPath, error)) return false;
     if (sections[SecOverview]) {
         r.NewPage(in.titles[SecOverview], true);
-        r.Html(in.overviewHtml, false, true);
+        r.HtmlWithCharts(in.overviewHtml, in.overviewCharts, false, true);
     }
     if (sections[SecIndicators]) {
         r.NewPage(in.titles[SecIndicators], true);
-        r.Html(in.indicatorHtml, true);
+        r.HtmlWithCharts(in.indicatorHtml, in.indicatorCharts, true);
     }
     if (sections[SecMessages]) {
         r.NewPage(in.titles[SecMessages] + " " + in.msgFilterText, true);

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "kv5_chart.h"
+
 class QPainter;
 class QPdfWriter;
 class QTextTable;
@@ -47,6 +49,9 @@ struct ReportInput {
     QString styleSheet;  // the style sheet of the pages (their table classes)
     QString overviewHtml;
     QString indicatorHtml;
+    // The charts of the two pages, drawn as vectors where the page has its chart block.
+    QList<kv5::charts::Chart> overviewCharts;
+    QList<kv5::charts::Chart> indicatorCharts;
     QList<MessageRow> messages;
     QStringList recHeader;
     QList<QStringList> recRows;
@@ -104,6 +109,14 @@ public:
 
     // Text of any length as lines of the given width starting at x.
     void Paragraph(double x, const QString& text, bool bold, double width);
+    // The lines of a text wrapped at blanks to the given width (a longer word is cut).
+    QStringList WrapText(const QString& text, bool bold, double width) const;
+    // Charts two side by side from the current line on, a new page when a row does not fit.
+    void Charts(const QList<kv5::charts::Chart>& charts);
+    // A page whose chart block (when it has one) is replaced by the charts drawn as vectors;
+    // without a block the charts follow the page. blankAsDash as for Html.
+    void HtmlWithCharts(const QString& html, const QList<kv5::charts::Chart>& charts, bool shadeOdd,
+                        bool blankAsDash = false);
     // An HTML page (overview, indicators, record view) drawn line by line: paragraphs and
     // headings as text, tables on the column grid with shaded title rows and odd rows. With
     // blankAsDash a table cell that holds only a no-break space (a value "0" or empty of the

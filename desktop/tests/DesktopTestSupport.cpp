@@ -37,6 +37,9 @@ const char kFakeKorvan[] =
 
 ProgramFolder::ProgramFolder(bool withEngine) {
     CopyTree(KV5_DESKTOP_DATA, dir_.path());
+    // The files the build derives from the release's tables.
+    for (const QString& name : QDir(KV5_DIST_DIR).entryList({"kv5_fields_*.txt", "kv5list*.txt", "kv5_TestVars.txt"}))
+        QFile::copy(QString(KV5_DIST_DIR) + '/' + name, file(name));
     QFile::copy(QString(KV5_DIST_DIR) + "/site.ix5", file("site.ix5"));
     QFile::copy(QString(KV5_DIST_DIR) + "/kv5_indic.txt", file("kv5_indic.txt"));
     if (withEngine) QFile::copy(KV5_FAKE_LIB, file("libkv5.so"));

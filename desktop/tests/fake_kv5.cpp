@@ -9,7 +9,9 @@
 //   MD field 676 empty           -> MD389 (E) on the MD line
 //   per case: X0101 errors, X0102 warnings, X0103 hints, X0104 errors or warnings,
 //   X0105 any (type C), on the MB line.
-// Writes <name>.log and <name>.rep next to the data file like the library.
+// Writes <name>.log and <name>.rep next to the data file like the library. A data file whose
+// name contains "slow" takes 1.5 s, as a large delivery would.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #define KV_EXPORT extern "C" __attribute__((visibility("default")))
@@ -103,6 +106,7 @@ KV_EXPORT const char* KV_TestFile(const char* path, int32_t language, int32_t, i
     for (auto& l : s.lines) l.clear();
     std::memset(s.hkst, 0, sizeof s.hkst);
     std::memset(s.mb, 0, sizeof s.mb);
+    if (std::strstr(path, "slow")) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         s.failure = std::string("#E: Could not open data file '") + path + "'";

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -39,11 +41,27 @@ void PrepareProgram(const ProgramFolder& folder, QProcess& kv5) {
     kv5.setProcessEnvironment(env);
 }
 
+// Counts the paint events of the main window and its children during a check.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(TMainForm* window, int* count) : window_(window), count_(count) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && w && w->window() == window_ && window_->Checking()) ++*count_;
+        return false;
+    }
+
+private:
+    TMainForm* window_;
+    int* count_;
+};
+
 // A temporary folder holding the test delivery as d.dat.
 struct DeliveryFolder {
     QTemporaryDir dir;
-    QString file = dir.path() + "/d.dat";
-    DeliveryFolder() { WriteFile(file, TestDelivery()); }
+    QString file;
+    explicit DeliveryFolder(const QString& name = "d.dat") : file(dir.path() + "/" + name) { WriteFile(file, TestDelivery()); }
     QString path() const { return dir.path(); }
 };
 
@@ -428,6 +446,98 @@ private slots:
         WriteFile(good, TestDelivery());
         form.TestFile(good);
         QVERIFY(form.TestDone());
+    }
+
+    // The check runs on a worker thread: while the engine works (1.5 s for "slow" files) the
+    // window's timers fire and it repaints, shows a busy indicator with the seconds elapsed and
+    // keeps the commands that need results disabled.
+    void CheckLeavesTheWindowAlive() {
+        ProgramFolder folder;
+        DeliveryFolder data("slow.dat");  // the stand-in engine takes 1.5 s over it
+        const QString path = data.file;
+        TMainForm form({});
+        QVERIFY(ShowWindow(form));
+        auto* busy = form.findChild<QProgressBar*>();
+        QVERIFY(busy && !busy->isVisible());
+        int ticks = 0, paints = 0;
+        bool busyShown = true, tabsDisabled = true, secondsShown = false;
+        PaintCounter counter(&form, &paints);
+        QTimer timer;
+        timer.setInterval(50);
+        connect(&timer, &QTimer::timeout, &form, [&] {
+            if (!form.Checking()) return;
+            ++ticks;
+            busyShown = busyShown && busy->isVisible();
+            tabsDisabled = tabsDisabled && !form.PageControl->isEnabled();
+            for (QLabel* l : form.statusBar()->findChildren<QLabel*>())
+                if (l->isVisible() && l->text() == "1 s") secondsShown = true;
+        });
+        timer.start();
+        QElapsedTimer clock;
+        clock.start();
+        form.TestFile(path);
+        QVERIFY(clock.elapsed() >= 1500);
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY2(paints >= 1, qPrintable(QString::number(paints)));
+        QVERIFY(busyShown && tabsDisabled && secondsShown);
+        QVERIFY(form.TestDone());
+        QVERIFY(!busy->isVisible());
+        QCOMPARE(form.StatusText(), QString::fromUtf8("Prüfung beendet."));
+    }
+
+    // A close during the check is answered at once; the window closes when the check returns,
+    // and the files of the check are gone (the settings delete pages and log).
+    void CloseDuringTheCheck() {
+        ProgramFolder folder;
+        DeliveryFolder data("slow.dat");  // the stand-in engine takes 1.5 s over it
+        const QString path = data.file;
+        TMainForm form({});
+        QVERIFY(ShowWindow(form));
+        QString answer;
+        bool stillChecking = false;
+        QTimer::singleShot(300, &form, [&] {
+            form.close();
+            answer = form.StatusText();
+            stillChecking = form.Checking() && form.isVisible();
+        });
+        form.TestFile(path);
+        QVERIFY(stillChecking);
+        QVERIFY2(answer.contains(QString::fromUtf8("Prüfung")), qPrintable(answer));
+        QVERIFY(!form.isVisible());
+        QVERIFY(!form.TestDone());
+        QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"slow.dat"});
+    }
+
+    // The charts of the two pages from the stand-in's results, saved beside the pages as PNG
+    // files that the pages refer to, and deleted with them.
+    void ChartsOfACheck() {
+        ProgramFolder folder;
+        DeliveryFolder data;
+        TMainForm form({});
+        form.TestFile(data.file);
+        QVERIFY(form.TestDone());
+        QCOMPARE(form.OverviewCharts().size(), 2);
+        const kv5::charts::Chart& share = form.OverviewCharts()[0];
+        QCOMPARE(share.categories, (QStringList{"M100", "M200", "Total"}));
+        // M100: 3 cases, 2 with errors; M200: its one case with a warning and a hint.
+        QCOMPARE(share.series[0].values, (QList<double>{200.0 / 3, 0, 50}));
+        QCOMPARE(share.series[1].values, (QList<double>{0, 100, 25}));
+        QCOMPARE(form.IndicatorCharts().size(), 3);
+        const kv5::charts::Chart& top = form.IndicatorCharts()[0];
+        QCOMPARE(top.categories.first(), QString("MB037 MB Feld 10 (Geschlecht) fehlt."));
+        QCOMPARE(top.series[0].values, (QList<double>{2, 1, 1}));
+        const kv5::charts::Chart& stays = form.IndicatorCharts()[2];
+        QCOMPARE(stays.series[0].values.value(9), 3.0);  // three A cases of nine days
+
+        for (const char* name : {"d_Uebersicht", "d_Indikatoren"}) {
+            const QString page = QString::fromLatin1(ReadFile(data.path() + "/" + name + ".htm"));
+            QVERIFY2(page.contains(QString("<img src=\"%1_1.png\"").arg(name)), name);
+            QVERIFY(QFile::exists(data.path() + "/" + name + "_1.png"));
+            QVERIFY(QFile::exists(data.path() + "/" + name + "_2.png"));
+        }
+        QVERIFY(QFile::exists(data.path() + "/d_Indikatoren_3.png"));
+        form.Cleanup();
+        QVERIFY(QDir(data.path()).entryList({"*.png", "*.htm"}).isEmpty());
     }
 
     void CleanupDeletesTheIntermediateFiles() {

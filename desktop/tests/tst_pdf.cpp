@@ -109,6 +109,12 @@ private slots:
             QCOMPARE(sizes[i], QString(titles[section].startsWith("Datensatz") ? "portrait" : "landscape"));
         }
         QCOMPARE(section, titles.size() - 1);
+        // The overview and indicator sections carry the charts of their pages, as text.
+        if (letters.contains('1'))
+            for (const char* chart : {"Anteil der Fälle mit Meldungen nach Hauptkostenstelle", "Fälle nach Kategorie und Behandlungsart"})
+                QVERIFY2(pages[0].contains(QString::fromUtf8(chart)), chart);
+        if (letters.contains('2'))
+            QVERIFY(pages.join('\f').contains(QString::fromUtf8("Die zehn häufigsten Fehler und Warnungen")));
         QTest::qWait(500);
         QVERIFY(!QFile::exists(marker));
 

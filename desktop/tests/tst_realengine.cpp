@@ -2,6 +2,7 @@
 // folder the build writes: a delivery with faults is checked, and the lists and filters must
 // agree with each other and with what the engine reports.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -253,6 +254,75 @@ private slots:
         QCOMPARE(with.recordMessages, without.recordMessages);
         QVERIFY(!with.recordMessages.value(3).isEmpty());  // line 4: the case without sex
     }
+    // The charts agree with the lists and the quotients of the same check: the ten most frequent
+    // errors and warnings are the first rows of the message list, the total's shares its
+    // quotients.
+    void ChartsAgreeWithTheLists() {
+        ProgramFolder folder(false);
+        UseRealEngine(folder);
+        QTemporaryDir data;
+        const QString path = data.path() + "/faults.dat";
+        WriteFile(path, FaultyDelivery());
+        TMainForm form({});
+        form.TestFile(path);
+        QVERIFY(form.TestDone());
+        const kv5::charts::Chart& top = form.IndicatorCharts().value(0);
+        const QList<QStringList> messages = Rows(form.MsgGrid);  // errors and warnings
+        QCOMPARE(top.categories.size(), qMin(10, int(messages.size())));
+        for (int i = 0; i < top.categories.size(); ++i) {
+            QCOMPARE(top.categories[i], messages[i].value(4) + " " + messages[i].value(3));
+            QCOMPARE(top.series[0].values[i], messages[i].value(0).toDouble());
+        }
+        const kv5::charts::Chart& share = form.OverviewCharts().value(0);
+        QCOMPARE(share.categories.last(), QString("Total"));
+        const QString quotients = form.QuotientText();  // EQ=..,WQ=..,HQ=..
+        const QStringList parts = quotients.split(',');
+        for (int s = 0; s < 3; ++s)
+            QCOMPARE(QString::number(share.series[s].values.last(), 'f', 1), parts[s].mid(3));
+        // The six A cases stay nine days each.
+        QCOMPARE(form.IndicatorCharts()[2].series[0].values.value(9), 6.0);
+    }
+
+    // A large delivery named by KV5_LARGE_DELIVERY (generated with kv5-gen): how soon the window
+    // repaints after the check started, how long the check takes, and the peak memory.
+    void LargeDeliveryInTheWindow() {
+        const QString path = qEnvironmentVariable("KV5_LARGE_DELIVERY");
+        if (path.isEmpty()) QSKIP("KV5_LARGE_DELIVERY names no delivery");
+        ProgramFolder folder(false);
+        UseRealEngine(folder);
+        TMainForm form({});
+        form.show();
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(1400, 800);
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QElapsedTimer clock;
+        qint64 firstPaint = -1, checkEnd = -1;
+        struct PaintWatch : QObject {
+            std::function<void()> seen;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::Paint) seen();
+                return false;
+            }
+        } watch;
+        watch.seen = [&] {
+            if (form.Checking() && firstPaint < 0) firstPaint = clock.elapsed();
+            if (!form.Checking() && firstPaint >= 0 && checkEnd < 0) checkEnd = clock.elapsed();
+        };
+        qApp->installEventFilter(&watch);
+        clock.start();
+        form.TestFile(path);
+        const qint64 total = clock.elapsed();
+        qApp->removeEventFilter(&watch);
+        QVERIFY(form.TestDone());
+        QString peak;
+        for (const QString& line : QString::fromLatin1(ReadFile("/proc/self/status")).split('\n'))
+            if (line.startsWith("VmHWM:")) peak = line.mid(6).simplified();
+        qInfo("cases %lld: first repaint after %lld ms, check returned after about %lld ms, pages and lists after "
+              "%lld ms, peak memory %s",
+              qlonglong(form.CaseTotal()), qlonglong(firstPaint), qlonglong(checkEnd), qlonglong(total), qPrintable(peak));
+        QVERIFY(firstPaint >= 0 && firstPaint < 1000);
+    }
+
 };
 
 QTEST_MAIN(TestRealEngine)

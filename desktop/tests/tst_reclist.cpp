@@ -14,7 +14,11 @@ using kv5::pages::TRecType;
 using kv5::pages::TTestVars;
 
 namespace {
-QString Data(const QString& name) { return QString(KV5_DESKTOP_DATA) + '/' + name; }
+// A data file of the program: kept in the sources, or written by the build into the program folder.
+QString Data(const QString& name) {
+    const QString source = QString(KV5_DESKTOP_DATA) + '/' + name;
+    return QFile::exists(source) ? source : QString(KV5_DIST_DIR) + '/' + name;
+}
 int FieldCount(const TRecList& list, const char* type) {
     const TRecType* t = list.Type(type);
     return t ? int(t->fields.size()) : -1;

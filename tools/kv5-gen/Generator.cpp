@@ -189,6 +189,11 @@ constexpr int kMdFields = 696;
 constexpr int kMdDiagnosisSlots = 51;
 constexpr int kMdTreatmentSlots = 100;
 
+// Main cost centres whose cases need no main treatment: M100, M400, M500, M900, M950.
+bool MayGoUntreated(std::uint8_t centre) {
+    return centre == kM100 || centre == kM400 || centre == kM500 || centre == kM900 || centre == kM950;
+}
+
 int MdDiagnosisField(int s) { return s == 0 ? 3 : s == 1 ? 6 : 7 + 3 * (s - 2); }
 int MdTreatmentField(int t) { return 154 + 5 * t; }
 
@@ -335,7 +340,8 @@ Skeleton Generator::DrawSkeleton(Random& rng, const Delivery& d) const {
     }
     s.type = '3';
     if (s.category == 'A' && s.kind == kGeneral) {
-        static const int kTypes[] = {25, 970, 5};
+        // A careful data manager knows the treatment type: "unknown" (9) is written only as a fault.
+        static const int kTypes[] = {25, 975, 0};
         s.type = "139"[rng.Weighted(kTypes)];
     }
     if (s.category == 'A' && s.kind == kPsychiatry && std::strcmp(d.canton, "BE") == 0 && rng.Percent(10))
@@ -545,6 +551,9 @@ void Generator::DrawCodes(const Skeleton& sk) {
     }
     if (sk.kind == kPsychiatry) wantTreatments = 1 + rng_.Below(3);
     if (sk.type == '1') wantTreatments = 1 + rng_.Below(2);
+    // A stay outside the cost centres where a case may go without treatment has its main
+    // treatment coded (with its start).
+    if (wantTreatments == 0 && !MayGoUntreated(sk.centre)) wantTreatments = 1;
     for (int attempt = 0; diagCount_ < wantDiagnoses && attempt < 3 * wantDiagnoses; ++attempt)
         AddDiagnosis(dc.Secondary(rng_, centre, patient_));
     for (int attempt = 0; treatCount_ < wantTreatments && attempt < 3 * wantTreatments + 3; ++attempt)

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "kv5_chartdata.h"
+#include "kv5_chartfiles.h"
 #include "kv5_pdf.h"
 #include "kv5_printdialog.h"
 #include "PdfReadBack.h"
@@ -50,8 +52,25 @@ ReportInput Fixture(int messages, int records) {
     in.titles = {"\u00dcbersicht", "Indikatoren", "Meldungen", "Liste", "Datensatz"};
     in.lineWord = "Zeile";
     in.msgFilterText = "Fehler, Warnungen, Hinweise";
-    in.overviewHtml = kOverview;
-    in.indicatorHtml = kIndicators;
+    // The pages' chart blocks stand where the charts are drawn.
+    const QString overview = kOverview;
+    const qsizetype split = overview.indexOf("<h2>Meldungen");
+    in.overviewHtml = overview.left(split) + kv5::charts::ChartHtml("/d/demo_Uebersicht.htm", 2).join('\n') +
+                      overview.mid(split);
+    in.indicatorHtml = kv5::charts::ChartHtml("/d/demo_Indikatoren.htm", 2).join('\n') + kIndicators;
+    kv5::charts::CategoryCounts counts{};
+    counts[0] = {1200, 40, 300};
+    counts[1] = {25, 0, 0};
+    in.overviewCharts = {
+        kv5::charts::MessageShareChart({{"M100", 1000, 120, 80, 30}, {"M200", 540, 20, 60, 10}, {"Total", 1540, 140, 140, 40}},
+                                       'd', {}),
+        kv5::charts::CategoryChart(counts, 'd', {})};
+    QList<kv5::charts::MessageCount> top;
+    for (int i = 0; i < 10; ++i) top.append({QString("MB%1").arg(100 + i), QString("Meldung %1").arg(i), "W", 500 - 40 * i});
+    kv5::charts::CaseFigures figures;
+    figures.men = {100, 20, 30, 40, 50, 60, 70, 50, 20, 5};
+    figures.women = {90, 25, 60, 70, 45, 55, 65, 60, 35, 12};
+    in.indicatorCharts = {kv5::charts::TopMessagesChart(top, 'd', {}), kv5::charts::AgeChart(figures, 'd', {})};
     for (int i = 0; i < messages; ++i) {
         const char* type = i % 3 == 0 ? "E" : i % 3 == 1 ? "W" : "H";
         in.messages.append({QString::number(1000 - i), "12.50", type, QString("Meldungstext Nummer %1").arg(i),
@@ -82,6 +101,7 @@ private slots:
     void recordListRepeatsItsHeader();
     void pageTablesOnTheColumnGrid();
     void overviewValuesZeroOrEmptyAsDash();
+    void indicatorNamesGetTheirWidth();
     void unwritableFileFails();
     void dialogOpensTheReportOnlyWhenAskedTo();
     void colourValues();
@@ -105,6 +125,14 @@ void TestReport::everySectionWithHeaderAndFooterOnEveryPage() {
     }
     QVERIFY(pages[0].contains("\u00dcbersicht") && pages[0].contains("M100") && pages[0].contains("Warnungen"));
     QVERIFY2(pages[1].contains("Indikatoren") && pages[1].contains("Durchschnittsalter"), qPrintable(pages[1]));
+    // The charts as text on the pages of their sections, between the tables as on the pages.
+    for (const char* text : {"Anteil der F\u00e4lle mit Meldungen nach Hauptkostenstelle", "F\u00e4lle nach Kategorie und Behandlungsart",
+                             "station\u00e4r", "1'000", "Fallkategorie"})
+        QVERIFY2(pages[0].contains(QString(text)), text);
+    QVERIFY(pages[0].indexOf("Dateiname") < pages[0].indexOf("Fallkategorie"));
+    QVERIFY(pages[0].indexOf("Fallkategorie") < pages[0].indexOf("Meldungen nach Hauptkostenstellen"));
+    for (const char* text : {"Die zehn h\u00e4ufigsten Fehler und Warnungen", "MB100 Meldung 0", "Altersverteilung", "90+"})
+        QVERIFY2(pages[1].contains(QString(text)), text);
     // The message list continues on the next pages with the same title.
     for (int i = 2; i < 5; ++i) QVERIFY(pages[i].contains("Meldungen Fehler, Warnungen, Hinweise"));
     QVERIFY(pages[2].contains("(M100) Meldungstext Nummer 0"));
@@ -286,6 +314,38 @@ void TestReport::overviewValuesZeroOrEmptyAsDash() {
     QCOMPARE(indicators, (QStringList{"F\u00e4lle", "5"}));
     // Read back from the file.
     QVERIFY(PageTexts(dir.filePath("o.pdf")).value(0).contains(QRegularExpression("-\\s+7\\s+-\\s+Status 0")));
+}
+
+// An indicator page as the program writes it: the value columns of the cost centres, then the
+// name and the code. The names keep their whole text: on one line where the page has room,
+// wrapped within their cell where it has not.
+void TestReport::indicatorNamesGetTheirWidth() {
+    const QString name = "Anteil der F\u00e4lle mit Fehlern in der Hauptdiagnose";
+    for (int centres : {3, 15}) {
+        QString html = "<table><tr><td colspan=3><b>Indikatoren</b></td>";
+        for (int c = 0; c < centres; ++c) html += QString("<td>M%1</td>").arg(c * 50, 3, 10, QChar('0'));
+        html += "<td></td><td colspan=2></td></tr>";
+        for (int r = 0; r < 3; ++r) {
+            html += "<tr><td colspan=3>-</td>";
+            for (int c = 0; c < centres; ++c) html += QString("<td>%1.5%</td>").arg(c + r);
+            html += QString("<td><b>%1 %2</b></td><td>CO20%2</td></tr>").arg(name).arg(r);
+        }
+        html += "</table>";
+        QTemporaryDir dir;
+        ReportInput in = Fixture(0, 0);
+        in.indicatorHtml = html;
+        in.indicatorCharts.clear();
+        const QString pdf = dir.filePath("i.pdf");
+        QVERIFY(WriteReport(pdf, in, {false, true, false, false, false}));
+        const QString text = PageTexts(pdf).value(0).simplified();
+        for (int r = 0; r < 3; ++r) {
+            QVERIFY2(text.contains(QString("CO20%1").arg(r)), qPrintable(text));
+            // Every word of the name is there, none cut to an ellipsis.
+            for (const QString& word : name.split(' ')) QVERIFY2(text.contains(word), qPrintable(word + ": " + text));
+        }
+        QVERIFY2(!text.contains(QChar(0x2026)), qPrintable(text));
+        QCOMPARE(text.contains(name + " 0"), centres == 3);  // one line only with room for it
+    }
 }
 
 void TestReport::unwritableFileFails() {

@@ -9,10 +9,11 @@ name|short name|record position|group size|(free)|type|domain|label de|label fr|
 A line "/code|heading de|heading fr" puts a heading before the next field. The variable names
 and labels are those of the release's field definitions (params/tables/fields.tsv) at the same
 record and position; this file adds what only the desktop program uses: short names, groups,
-headings, the display types with the domains of kv5_dom.txt and the list titles. Run it from
-this folder after changing a layout; the files it writes are kept in the repository.
+headings, the display types with the domains of kv5_dom.txt and the list titles, and the
+record-list columns kv5list<SCHEMA>.txt. The build runs it: make_fields.py OUTPUT_FOLDER.
 """
 import os
+import sys
 
 RELEASE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "params", "tables", "fields.tsv")
 
@@ -312,12 +313,12 @@ LIST_COLUMNS = [("MB", 5), ("MB", 10), ("MB", 12), ("MB", 15), ("MB", 25), ("MB"
                 ("MB", 29), ("MB", 59), ("MD", 676)]
 LIST_EXTRA = {"CH": [], "LU": [("MK", 1)], "GR": [("MK", 1), ("MK", 5)]}
 
-def write_list(schema):
+def write_list(folder, schema):
     names = []
     for rec, pos in LIST_COLUMNS + LIST_EXTRA[schema]:
         rows = [r for r in layout(rec, 30, schema) if isinstance(r, dict)]
         names.append(rows[pos]["name"])
-    with open("kv5list%s.txt" % schema, "wb") as f:
+    with open(os.path.join(folder, "kv5list%s.txt" % schema), "wb") as f:
         f.write(("\r\n".join(names) + "\r\n").encode("cp1252"))
 
 if __name__ == "__main__":
@@ -328,7 +329,8 @@ if __name__ == "__main__":
     assert len([r for r in md() if isinstance(r, dict)]) == 696, len([r for r in md() if isinstance(r, dict)])
     assert len([r for r in mk("GR") if isinstance(r, dict)]) == 30
     assert len([r for r in mk("LU") if isinstance(r, dict)]) == 6
+    out = sys.argv[1] if len(sys.argv) > 1 else "."
     for schema in ("CH", "LU", "GR"):
-        write("kv5_fields_%s.txt" % schema, schema, 10)
-        write("kv5_fields_%s_c30.txt" % schema, schema, 30)
-        write_list(schema)
+        write(os.path.join(out, "kv5_fields_%s.txt" % schema), schema, 10)
+        write(os.path.join(out, "kv5_fields_%s_c30.txt" % schema), schema, 30)
+        write_list(out, schema)

@@ -5,7 +5,8 @@ It reads the message catalogue of the sample release (params/messages.tsv, Germa
 finds the fields a message names: "MB Feld 13", "MD Feld 660", "Felder 30 bis 32", a diagnosis or
 treatment position of a family ("Diagnose {i}" -> DIA[i], "Behandlung {i}" -> BEH[i]), and a few
 field words (Hauptdiagnose, Eintrittsdatum, ...). The variable names come from the layouts of
-make_fields.py. Run it from this folder: make_testvars.py [CATALOGUE]."""
+make_fields.py. The build runs it: make_testvars.py CATALOGUE OUTPUT_FOLDER."""
+import os
 import re
 import sys
 
@@ -72,6 +73,7 @@ def fields_of(text, name=""):
 
 def main():
     path = sys.argv[1] if len(sys.argv) > 1 else "../../params/messages.tsv"
+    folder = sys.argv[2] if len(sys.argv) > 2 else "."
     out = []
     for line in open(path, encoding="utf-8"):
         if line.startswith("#") or not line.strip():
@@ -82,7 +84,7 @@ def main():
         found = fields_of(cols[4], cols[1])
         if found:
             out.append("%s=%s" % (cols[1], ",".join(found)))
-    with open("kv5_TestVars.txt", "wb") as f:
+    with open(os.path.join(folder, "kv5_TestVars.txt"), "wb") as f:
         f.write(("\r\n".join(out) + "\r\n").encode("cp1252"))
 
 if __name__ == "__main__":
