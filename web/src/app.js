@@ -172,6 +172,9 @@
     $('totals').dataset.errors = s.errors;
     $('totals').dataset.warnings = s.warnings;
     $('totals').dataset.hints = s.hints;
+    // For measurements: the check's own time in the worker and the engine's memory.
+    $('totals').dataset.checkSeconds = ui.result.seconds.toFixed(2);
+    $('totals').dataset.engineMemory = ui.result.memory;
   }
 
   function clearViews() {
