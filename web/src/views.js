@@ -129,17 +129,27 @@
   }
 
   const TYPE_TEXT = { E: 'error', W: 'warning', H: 'hint' };
+  const EMPTY_RUN = 3;  // empty fields in a row that collapse
 
   // The record view: per line of the case a title row and a row per field (label, variable,
-  // raw value, meaning); then the case's messages.
+  // raw value, meaning), runs of empty fields collapsed; then the case's messages.
   function record(r, language) {
     const t = (k) => text(k, language);
     const classes = new Classes();
     let html = '<table class="page record">';
     for (const rec of r.records) {
       html += `<tr><td class=tabtitrec colspan=4>${esc(rec.type)} \u2013 ${t('line')} ${rec.line}</td></tr>`;
-      for (const f of rec.fields) {
+      for (let i = 0; i < rec.fields.length; ++i) {
+        const f = rec.fields[i];
         classes.flip();
+        // A run of empty fields (the unused code slots of a case) shows as one "..." row.
+        let end = i;
+        while (end < rec.fields.length && rec.fields[end].raw === '') ++end;
+        if (end - i >= EMPTY_RUN) {
+          html += `<tr><td class=${classes.bold()} colspan=4>... ${esc(f.name)} \u2013 ${esc(rec.fields[end - 1].name)}</td></tr>`;
+          i = end - 1;
+          continue;
+        }
         html += `<tr><td class=${classes.data()}>${esc(language === 'd' ? f.de : f.fr)}</td>` +
           `<td class=${classes.txt()}>${esc(f.name)}</td><td class=${classes.txt()}>${cell(f.raw === '0' ? '0 ' : f.raw)}</td>` +
           `<td class=${classes.txt()}>${cell(f.decoded)}</td></tr>`;
