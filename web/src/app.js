@@ -281,6 +281,8 @@
     drop.classList.remove('over');
     if (e.dataTransfer.files.length) { ui.delivery = e.dataTransfer.files[0]; runCheck(); }
   });
+  // A changed cantonal variant or correction mode applies to the delivery at once.
+  for (const id of ['mk', 'correction']) $(id).addEventListener('change', () => ui.delivery && runCheck());
   $('release-folder').addEventListener('change', () => releaseChosen($('release-folder')));
   $('release-files').addEventListener('change', () => releaseChosen($('release-files')));
   $('use-sample').addEventListener('click', async () => {

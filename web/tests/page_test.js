@@ -45,9 +45,9 @@ function serve() {
 }
 
 // The native library's results for the same delivery.
-function native(dataPath, language) {
+function native(dataPath, language, correction = 0) {
   const dir = path.dirname(dataPath);
-  execFileSync(webref, [path.join(webDir, 'release'), dataPath, language, '1', '0', 'EWHCS']);
+  execFileSync(webref, [path.join(webDir, 'release'), dataPath, language, '1', String(correction), 'EWHCS']);
   const base = dataPath.replace(/\.dat$/, '');
   const list = fs.readFileSync(base + '.msg', 'latin1').split('\n').slice(1).filter(Boolean).map((l) => l.split('\t'));
   const sum = (type) => list.filter((m) => m[0] === type).reduce((a, m) => a + Number(m[1]), 0);
@@ -56,6 +56,7 @@ function native(dataPath, language) {
   return {
     dir,
     log: fs.readFileSync(base + '.log'),
+    corrected: correction ? fs.readFileSync(base + '_corr.dat') : null,
     totals: { cases: Number(queries.match(/^MB 0: (\d+)/m)[1]), errors: sum('E'), warnings: sum('W'), hints: sum('H') },
     errorMessages: list.filter((m) => m[0] === 'E').length,
     casesWithErrors: lines('X0101'),
@@ -70,6 +71,10 @@ function native(dataPath, language) {
   execFileSync(gen, ['--cases', '2000', '--seed', '11', '--out', dataPath, '--error-rate', '0.1',
     '--kvpath', path.join(webDir, 'release') + '/', '--quiet']);
   const expected = { d: native(dataPath, 'd') };
+  fs.mkdirSync(path.join(workDir, 'corrected'));
+  const correctedData = path.join(workDir, 'corrected', 'delivery.dat');
+  fs.copyFileSync(dataPath, correctedData);
+  expected.corrected = native(correctedData, 'f', 1).corrected;
 
   const server = await serve();
   const url = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -158,6 +163,16 @@ function native(dataPath, language) {
       await byId('tab-' + tab).click();
       await shot(name + '_fr');
     }
+
+    // Correction mode: the corrected delivery for download, as the native library writes it.
+    await page.locator('#correction').check();  // checks the delivery again
+    await page.waitForSelector('#download-corrected:not([hidden])', { timeout: 300000 });
+    await page.waitForFunction(() => document.getElementById('busy').hidden);
+    const [corrected] = await Promise.all([page.waitForEvent('download'), byId('download-corrected').click()]);
+    const correctedPath = path.join(workDir, 'downloaded_corr.dat');
+    await corrected.saveAs(correctedPath);
+    expect(corrected.suggestedFilename() === 'delivery_corr.dat' && fs.readFileSync(correctedPath).equals(expected.corrected),
+      'in correction mode the downloaded corrected delivery is byte for byte the native library\'s');
 
     const later = requests.slice(loadRequests);
     const servedAfterCheck = served.length;
