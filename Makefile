@@ -10,7 +10,8 @@ FUZZ_SECONDS ?= 600
 SMOKE_SECONDS ?= 30
 
 .PHONY: all build deps test-deps fuzz-deps test demo bench fuzz fuzz-build fuzz-smoke fuzz-corpus clean \
-	windows windows-deps windows-build windows-folder wine-prefix
+	windows windows-deps windows-build windows-folder wine-prefix \
+	web web-deps web-test-deps
 
 all: build
 
@@ -18,7 +19,7 @@ deps:
 	@scripts/install-deps.sh build desktop
 
 test-deps:
-	@scripts/install-deps.sh build test fuzz desktop install windows
+	@scripts/install-deps.sh build test fuzz desktop install windows web
 
 fuzz-deps:
 	@scripts/install-deps.sh build fuzz
@@ -29,10 +30,12 @@ build: deps
 	@cmake --build $(BROOT)/release -j $(JOBS)
 
 test: test-deps
+	@$(MAKE) --no-print-directory web web-test-deps B=$(B)
 	@cmake -S . -B $(BROOT)/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKV5_SANITIZE=ON -DKV5_TESTS=ON -DKV5_DIST_DIR=$(BROOT)/asan/dist \
 	  -DKV5_WINDOWS_DIR=$(WIN_DIR) -DKV5_WINDOWS_HOSTS_DIR=$(BROOT)/win32/hosts \
-	  -DKV5_WINEPREFIX=$(BROOT)/wine >/dev/null
+	  -DKV5_WINEPREFIX=$(BROOT)/wine -DKV5_WEB_BUILD=$(WEB_DIR) \
+	  -DKV5_WEB_NODE_MODULES=$(WEB_NODE)/node_modules >/dev/null
 	@cmake --build $(BROOT)/asan -j $(JOBS)
 	@$(MAKE) --no-print-directory windows-folder wine-prefix B=$(B) NATIVE_DIST=$(BROOT)/asan/dist
 	@cd $(BROOT)/asan && ctest --output-on-failure -j $(JOBS)
@@ -55,6 +58,33 @@ fuzz: fuzz-build
 # Minimizes fuzz/corpus/<target> together with what the fuzzing runs kept (libFuzzer -merge=1).
 fuzz-corpus: fuzz-build
 	@scripts/fuzz-merge.sh $(BROOT)/fuzz
+
+# The browser front end in $(BROOT)/web: the engine as WebAssembly (emscripten tree in
+# $(BROOT)/wasm), the page and the sample release, which the release tree builds.
+WEB_DIR := $(BROOT)/web
+WEB_NODE := $(BROOT)/web-node
+EMENV := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	@scripts/install-deps.sh build web
+
+web: web-deps
+	@cmake -S . -B $(BROOT)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKV5_TESTS=OFF -DKV5_DIST_DIR=$(BROOT)/dist >/dev/null
+	@cmake --build $(BROOT)/release -j $(JOBS) --target kv5_params
+	@$(EMENV) emcmake cmake -S . -B $(BROOT)/wasm $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DKV5_TESTS=OFF -DKV5_WEB_DIR=$(WEB_DIR) -DKV5_SAMPLE_RELEASE=$(BROOT)/dist >/dev/null
+	@$(EMENV) cmake --build $(BROOT)/wasm -j $(JOBS)
+
+# The pinned npm packages of the page tests, installed from the lock file when it changed. No
+# browser is downloaded: the tests drive Debian's Chromium.
+web-test-deps: web-deps
+	@mkdir -p $(WEB_NODE)
+	@if ! cmp -s web/package-lock.json $(WEB_NODE)/package-lock.json || \
+	    [ ! -d $(WEB_NODE)/node_modules/playwright-core ]; then \
+	  cp web/package.json web/package-lock.json $(WEB_NODE)/ && cd $(WEB_NODE) && \
+	  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error; \
+	fi
 
 demo: build
 	@scripts/demo.sh $(BROOT)

@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [group...]
 #   groups: build (default), test, fuzz, desktop, install (man pages, icons, the install tree
 #   test), deb (Debian packages), package-check (a minimal Debian root for the packages),
-#   windows (mingw-w64 cross-build and Wine)
+#   windows (mingw-w64 cross-build and Wine), web (emscripten, Node, Chromium)
 set -eu
 groups=${*:-build}
 pkgs=""
@@ -20,11 +20,16 @@ for g in $groups; do
     # Cross-build with mingw-w64 (posix threads) and the tests under Wine: the 32-bit kv5.dll
     # needs wine32 from the i386 architecture, korvan5.exe wine64.
     windows) pkgs="$pkgs mingw-w64 g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine wine32:i386 wine64 zip" ;;
+    # The browser front end: emscripten (its JavaScript optimiser needs acorn), Node and npm for
+    # the tests and their pinned npm packages, Chromium for the page tests.
+    web)     pkgs="$pkgs emscripten node-acorn binaryen nodejs npm chromium fonts-liberation" ;;
     *) echo "install-deps: unknown group '$g'" >&2; exit 2 ;;
   esac
 done
 missing=""
 for p in $pkgs; do
+  # npm ships inside some Node.js builds: a working npm command is enough.
+  [ "$p" = npm ] && command -v npm >/dev/null 2>&1 && continue
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0

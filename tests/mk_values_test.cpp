@@ -2,9 +2,12 @@
 // the int range, decimals as floating-point numbers whatever the host program's locale.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "SupplementaryRecord.h"
 
@@ -58,6 +61,33 @@ TEST(SupplementaryValues, DecimalsIgnoreTheLocale) {
     if (!switched) GTEST_SKIP() << "no locale with a decimal comma installed";
     EXPECT_EQ(SupplementaryRecord::DecimalValueOf("9999.5"), 9999.5);
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// The decimal reader agrees with the standard library's correctly rounded reading on texts of
+// every shape the rules meet and beyond: long digit strings, halfway cases, exponents, the edges
+// of the double range.
+TEST(SupplementaryValues, DecimalsReadAsTheStandardLibrary) {
+    std::mt19937_64 random(20240611);
+    auto digits = [&](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += char('0' + random() % 10);
+        return s;
+    };
+    std::vector<std::string> texts = {"9007199254740993", "9007199254740992.5", "0.1", "2.2250738585072011e-308",
+                                      "4.9406564584124654e-324", "2.4703282292062327e-324", "1.7976931348623157e308",
+                                      "1.7976931348623159e308", "123456789012345678901234567890", "1e23", "8.5e-1"};
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = digits(1 + random() % 25);
+        if (random() % 2) t += "." + digits(random() % 25);
+        if (random() % 4 == 0) t += "e" + std::string(random() % 2 ? "-" : "") + std::to_string(random() % 330);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        double expected = 0.0;
+        auto r = std::from_chars(t.data(), t.data() + t.size(), expected);
+        if (r.ec != std::errc()) continue;  // out of range: covered by DecimalPrefix
+        EXPECT_EQ(SupplementaryRecord::DecimalValueOf(t.c_str()), expected) << t;
+    }
 }
 
 }  // namespace

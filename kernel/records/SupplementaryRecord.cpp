@@ -1,11 +1,11 @@
 #include "SupplementaryRecord.h"
 
-#include <charconv>
-#include <cstring>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <system_error>
+#include <limits>
+#include <string>
 
 #include "RecordMB.h"
 #include "RecordMX.h"
@@ -44,33 +44,65 @@ int SupplementaryRecord::ValueOf(const char* text) {
     return static_cast<int>(v);
 }
 
-// Parsed without the C library's locale: a host program that switched to a locale with a
-// decimal comma must not change how "12.5" reads.
+namespace {
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// "inf", "infinity" or "nan" in any letter case at the start of text.
+bool StartsWithWord(const char* text, const char* word) {
+    for (; *word; ++text, ++word)
+        if ((*text | 0x20) != *word) return false;
+    return true;
+}
+
+}  // namespace
+
+// The longest prefix of the form digits [. digits] [e [sign] digits] (or "inf", "nan") is the
+// number; the value is the correctly rounded double. The C library's locale plays no part: the
+// prefix is rewritten as an integer and a power of ten ("12.5" as "125e-1"), a text strtod reads
+// alike in every locale, since only the decimal point is locale-specific.
 double SupplementaryRecord::DecimalValueOf(const char* text) {
     if (!text) return 0.0;
     text = SkipBlanks(text);
     bool negative = false;
     if (*text == '+' || *text == '-') negative = *text++ == '-';
-    if (*text == '+' || *text == '-') return 0.0;
-    const char* end = text + std::strlen(text);
     double value = 0.0;
-    std::from_chars_result r = std::from_chars(text, end, value, std::chars_format::general);
-    if (r.ec == std::errc::invalid_argument) return 0.0;
-    if (r.ec == std::errc::result_out_of_range) {
-        // Too large or too small for a double: the power of ten of the leading digit decides.
-        long long power = 0;  // digits before the point (or zeros after it): bounded by the text
+    if (StartsWithWord(text, "inf")) {
+        value = HUGE_VAL;
+    } else if (StartsWithWord(text, "nan")) {
+        value = std::numeric_limits<double>::quiet_NaN();
+    } else {
+        std::string digits;  // the significant digits, without leading zeros
+        long long power = 0;  // of ten, applied to digits
+        bool anyDigit = false;
         const char* p = text;
-        while (*p == '0') ++p;
-        if (*p >= '1' && *p <= '9') {
-            for (; *p >= '0' && *p <= '9'; ++p) ++power;
-            power -= 1;
-        } else if (*p == '.') {
-            for (++p; *p == '0'; ++p) --power;
-            power -= 1;
+        for (; IsDigitChar(*p); ++p, anyDigit = true)
+            if (!digits.empty() || *p != '0') digits += *p;
+        if (*p == '.')
+            for (++p; IsDigitChar(*p); ++p, anyDigit = true) {
+                if (!digits.empty() || *p != '0') digits += *p;
+                --power;
+            }
+        if (!anyDigit) return 0.0;
+        if ((*p == 'e' || *p == 'E')) {
+            const char* e = p + 1;
+            bool negativeExponent = false;
+            if (*e == '+' || *e == '-') negativeExponent = *e++ == '-';
+            long long exponent = 0;
+            for (; IsDigitChar(*e); ++e) exponent = std::min(exponent * 10 + (*e - '0'), 1000000000LL);
+            power += negativeExponent ? -exponent : exponent;
         }
-        while (p < r.ptr && *p != 'e' && *p != 'E') ++p;
-        long long exponent = p < r.ptr ? std::strtoll(p + 1, nullptr, 10) : 0;
-        value = exponent >= -power ? HUGE_VAL : 0.0;  // power + exponent >= 0, without overflow
+        // Beyond these magnitudes a double holds infinity or zero.
+        const long long magnitude = static_cast<long long>(digits.size()) + power;
+        if (digits.empty() || magnitude < -400) {
+            value = 0.0;
+        } else if (magnitude > 400) {
+            value = HUGE_VAL;
+        } else {
+            digits += 'e';
+            digits += std::to_string(power);
+            value = std::strtod(digits.c_str(), nullptr);
+        }
     }
     return negative ? -value : value;
 }
