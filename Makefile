@@ -77,13 +77,16 @@ web: web-deps
 	@$(EMENV) cmake --build $(BROOT)/wasm -j $(JOBS)
 
 # The pinned npm packages of the page tests, installed from the lock file when it changed. No
-# browser is downloaded: the tests drive Debian's Chromium.
+# browser is downloaded: the tests drive Debian's Chromium. npm trusts the system's certificate
+# authorities too (a network that inspects TLS adds its own there).
+SYSTEM_CA := $(wildcard /etc/ssl/certs/ca-certificates.crt)
 web-test-deps: web-deps
 	@mkdir -p $(WEB_NODE)
 	@if ! cmp -s web/package-lock.json $(WEB_NODE)/package-lock.json || \
 	    [ ! -d $(WEB_NODE)/node_modules/playwright-core ]; then \
 	  cp web/package.json web/package-lock.json $(WEB_NODE)/ && cd $(WEB_NODE) && \
-	  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error; \
+	  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 NODE_EXTRA_CA_CERTS=$${NODE_EXTRA_CA_CERTS:-$(SYSTEM_CA)} \
+	    npm ci --ignore-scripts --no-audit --no-fund --loglevel=error; \
 	fi
 
 demo: build
