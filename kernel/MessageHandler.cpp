@@ -7,6 +7,7 @@
 
 #include "FileUtil.h"
 #include "Logger.h"
+#include "OutputFile.h"
 
 namespace kv {
 namespace {
@@ -42,6 +43,27 @@ MessageHandler::MessageHandler(const char* path) : log_(1024) {
 }
 
 MessageHandler::~MessageHandler() = default;
+
+void MessageHandler::BeginLogFile(const std::string& path) {
+    AbandonLogFile();
+    logPath_ = path;
+    if (!logFile_) logFile_ = std::make_unique<OutputFile>();
+    if (logFile_->Open(path)) stream_ = logFile_.get();
+}
+
+bool MessageHandler::EndLogFile() {
+    const bool streamed = stream_ != nullptr;
+    stream_ = nullptr;
+    if (!streamed) return log_.WriteToFile(logPath_.c_str());
+    if (logFile_->Commit()) return true;
+    LogPanic("Could not open output file '%s'", logPath_.c_str());
+    return false;
+}
+
+void MessageHandler::AbandonLogFile() {
+    stream_ = nullptr;
+    if (logFile_) logFile_->Abandon();
+}
 
 // Line 1 is a header. Every further line is one message: name TAB type TAB text [TAB ...].
 // Each LF starts the next message, so a file that ends with LF has a last, empty message.
@@ -167,7 +189,7 @@ void MessageHandler::AppendLogLine(const Message* msg, int number, int line) {
                               costCentreLength + 1 + cantonLength + 1 + textLength + 1 +
                               (extended ? supplementLength + 1 : 0) + 1;
 
-    char* out = log_.Allocate(total);
+    char* out = stream_ ? stream_->Reserve(total) : log_.Allocate(total);
     auto put = [&out](const char* from, std::size_t n) {
         std::memcpy(out, from, n);
         out += n;

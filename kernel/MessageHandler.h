@@ -7,6 +7,8 @@
 
 namespace kv {
 
+class OutputFile;
+
 inline constexpr int kMaxMessages = 8192;
 inline constexpr int kGroupCount = 16;    // main-cost-centre groups 0..15
 inline constexpr int kCaseRows = 5;       // case count table rows: all, (unused), A, B, C
@@ -66,7 +68,16 @@ public:
     // An absent or empty path writes nothing. Returns false after a panic.
     bool WriteMsgList(const char* path, const char* letters) const;
 
+    // The log lines of the run; empty while they are streamed to a file.
     const tBuffer& Log() const { return log_; }
+    // The log file of the coming run: its lines are written while the run goes on (into the
+    // log buffer when no file can be made next to path, and written from there at the end).
+    void BeginLogFile(const std::string& path);
+    // Gives the log file its name. Panics "Could not open output file" and returns false when
+    // it cannot be written; no file of that name is made then.
+    bool EndLogFile();
+    // A run that failed leaves no log file.
+    void AbandonLogFile();
 
     // Log-line context: the current texts of MX field 1 and MB fields 3, 5 and 23.
     void SetLineContext(const char* const* mxInstitution, const char* const* mbCanton,
@@ -99,6 +110,9 @@ private:
     RunTotals totals_;
     int caseCounts_[kCaseRows][kGroupCount] = {};
     tBuffer log_;
+    std::unique_ptr<OutputFile> logFile_;
+    std::string logPath_;
+    OutputFile* stream_ = nullptr;  // logFile_ while it takes the log lines
     char caseText_[kCaseTextSize] = "";
     char supplementaryText_[kCaseTextSize] = "";
     const char* const* mxInstitution_ = nullptr;

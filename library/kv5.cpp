@@ -160,9 +160,15 @@ const char* KV_TestFile(const char* dataPath, int32_t language, int32_t mkVarian
         context.Handler()->Reset();
         if (context.LoadDataFile(dataPath) != 0 || Panicked()) return FailureText();
         context.SetStatisticsPath(g.reportPath);
-        if (context.TestAll() != 0) return FailureText();
+        // The log is written while the check runs; a run that fails leaves none.
+        kv::MessageHandler& handler = *context.Handler();
+        handler.BeginLogFile(logPath);
+        if (context.TestAll() != 0) {
+            handler.AbandonLogFile();
+            return FailureText();
+        }
         // A log that cannot be written is a panic of its own but does not fail the check.
-        context.Handler()->Log().WriteToFile(logPath.c_str());
+        handler.EndLogFile();
         return nullptr;
     });
 }
