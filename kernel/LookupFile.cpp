@@ -217,6 +217,26 @@ int LookupFile::SearchSorted(const char* key, int slot) const {
     return -1;
 }
 
+namespace {
+// The hit table of the HitScope alive on this thread, if any.
+thread_local std::vector<int>* t_hits = nullptr;
+}  // namespace
+
+LookupFile::HitScope::HitScope(const LookupFile& lookup, std::vector<int>& table) : outer_(t_hits) {
+    table.assign(lookup.entries_.size(), 0);
+    t_hits = &table;
+}
+
+LookupFile::HitScope::~HitScope() { t_hits = outer_; }
+
+void LookupFile::AddHits(const std::vector<int>& table) {
+    for (std::size_t i = 0; i < table.size() && i < entries_.size(); ++i) entries_[i].hits += table[i];
+}
+
+void LookupFile::PrepareSearch() {
+    if (keyIndexStale_) BuildKeyIndex();
+}
+
 void LookupFile::BuildKeyIndex() {
     constexpr int kProbeLimit = 64;
     std::size_t places = 1024;
@@ -267,7 +287,12 @@ int LookupFile::FindKey(const char* key, int slot) {
             }
         }
     }
-    if (found >= 0) ++entries_[static_cast<std::size_t>(found)].hits;
+    if (found >= 0) {
+        if (t_hits && static_cast<std::size_t>(found) < t_hits->size())
+            ++(*t_hits)[static_cast<std::size_t>(found)];
+        else
+            ++entries_[static_cast<std::size_t>(found)].hits;
+    }
     return found;
 }
 

@@ -42,6 +42,12 @@ MessageHandler::MessageHandler(const char* path) : log_(1024) {
     Load(path);
 }
 
+MessageHandler::MessageHandler(const MessageHandler& master, RaiseCapture* capture)
+    : messages_(master.messages_), log_(1), capture_(capture) {
+    extended = master.extended;
+    textFlag = master.textFlag;
+}
+
 MessageHandler::~MessageHandler() = default;
 
 void MessageHandler::BeginLogFile(const std::string& path) {
@@ -133,6 +139,20 @@ int MessageHandler::NewOccurrence(int line) {
 // name "#<number>" and counts only in MessageCount.
 void MessageHandler::AddMsg(int number, int line) {
     Message* msg = (number >= 0 && number < MessageTotal()) ? &messages_[static_cast<std::size_t>(number)] : nullptr;
+    if (capture_)
+        capture_->raises.push_back(Raise{number, line, group});
+    else
+        Count(msg, line, group);
+    AppendLogLine(msg, number, line);
+}
+
+void MessageHandler::Replay(const Raise& raise) {
+    const int number = raise.number;
+    Count((number >= 0 && number < MessageTotal()) ? &messages_[static_cast<std::size_t>(number)] : nullptr,
+          raise.line, raise.group);
+}
+
+void MessageHandler::Count(Message* msg, int line, int raisedGroup) {
     if (msg) {
         int occ = NewOccurrence(line);
         if (msg->lastOccurrence >= 0)
@@ -140,9 +160,9 @@ void MessageHandler::AddMsg(int number, int line) {
         else
             msg->firstOccurrence = occ;
         msg->lastOccurrence = occ;
-        if (group > 0 && group < kGroupCount) {
+        if (raisedGroup > 0 && raisedGroup < kGroupCount) {
             ++msg->groupCounts[0];
-            ++msg->groupCounts[group];
+            ++msg->groupCounts[raisedGroup];
         }
         ++msg->count;
         switch (msg->severity) {
@@ -155,7 +175,24 @@ void MessageHandler::AddMsg(int number, int line) {
         }
     }
     ++totals_.messageCount;
-    AppendLogLine(msg, number, line);
+}
+
+void MessageHandler::AddCaseCounts(const int counts[kCaseRows][kGroupCount]) {
+    for (int r = 0; r < kCaseRows; ++r)
+        for (int g = 0; g < kGroupCount; ++g) caseCounts_[r][g] += counts[r][g];
+}
+
+void MessageHandler::CopyCaseCounts(int counts[kCaseRows][kGroupCount]) const {
+    std::memcpy(counts, caseCounts_, sizeof caseCounts_);
+}
+
+void MessageHandler::AppendLog(const tBuffer& text) {
+    text.ForEachBlock([this](const char* data, std::size_t n) {
+        if (stream_)
+            stream_->Append(data, n);
+        else
+            log_.Append(data, static_cast<long>(n));
+    });
 }
 
 // line|name|type|1|ordinal|MX1|[case|]MB5|MB23|MB3|text|[supplement|]LF
@@ -189,7 +226,7 @@ void MessageHandler::AppendLogLine(const Message* msg, int number, int line) {
                               costCentreLength + 1 + cantonLength + 1 + textLength + 1 +
                               (extended ? supplementLength + 1 : 0) + 1;
 
-    char* out = stream_ ? stream_->Reserve(total) : log_.Allocate(total);
+    char* out = capture_ ? capture_->log.Allocate(total) : stream_ ? stream_->Reserve(total) : log_.Allocate(total);
     auto put = [&out](const char* from, std::size_t n) {
         std::memcpy(out, from, n);
         out += n;

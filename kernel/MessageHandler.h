@@ -38,17 +38,44 @@ struct RunTotals {
     int controlCount = 0;
 };
 
+// One raise as a worker of a parallel check records it: the run's handler counts it later, in
+// file order, as if it had been raised there.
+struct Raise {
+    int number;
+    int line;
+    int group;
+};
+
+// What a worker's handler produces instead of counting: the raises and their log lines.
+struct RaiseCapture {
+    std::vector<Raise> raises;
+    tBuffer log{256};
+};
+
 // Collects every finding of a check: counts by type, by message and by main-cost-centre
 // group, the lines each message was raised on, and one log line per raise.
 class MessageHandler {
 public:
     // Loads the message text file; a missing file raises a panic and leaves no messages.
     explicit MessageHandler(const char* path);
+    // A handler for a worker of a parallel check: the messages and log settings of master
+    // (whose texts it refers to), its raises going to a capture instead of being counted.
+    MessageHandler(const MessageHandler& master, RaiseCapture* capture);
     ~MessageHandler();
     MessageHandler(const MessageHandler&) = delete;
     MessageHandler& operator=(const MessageHandler&) = delete;
 
     void AddMsg(int number, int line);
+    // Counts a raise that a worker captured, exactly as AddMsg counts, without its log line.
+    void Replay(const Raise& raise);
+    // Adds a case count table (a worker's) to this one.
+    void AddCaseCounts(const int counts[kCaseRows][kGroupCount]);
+    void CopyCaseCounts(int counts[kCaseRows][kGroupCount]) const;
+    // Log text that a worker captured, written where this handler's log lines go.
+    void AppendLog(const tBuffer& text);
+    void CaptureTo(RaiseCapture* capture) { capture_ = capture; }
+    // The log file the run's lines go to while they are streamed (null: none).
+    OutputFile* LogStream() const { return stream_; }
     void Reset();
     int FindMsg(const char* name) const;
 
@@ -101,6 +128,7 @@ private:
 
     void Load(const char* path);
     int NewOccurrence(int line);
+    void Count(Message* msg, int line, int group);
     void AppendLogLine(const Message* msg, int number, int line);
 
     std::unique_ptr<char[]> fileText_;
@@ -113,6 +141,7 @@ private:
     std::unique_ptr<OutputFile> logFile_;
     std::string logPath_;
     OutputFile* stream_ = nullptr;  // logFile_ while it takes the log lines
+    RaiseCapture* capture_ = nullptr;
     char caseText_[kCaseTextSize] = "";
     char supplementaryText_[kCaseTextSize] = "";
     const char* const* mxInstitution_ = nullptr;
