@@ -9,7 +9,7 @@ CMAKE_GEN := -G Ninja
 FUZZ_SECONDS ?= 600
 SMOKE_SECONDS ?= 30
 
-.PHONY: all build deps test-deps fuzz-deps test demo bench fuzz fuzz-build fuzz-smoke clean
+.PHONY: all build deps test-deps fuzz-deps test demo bench fuzz fuzz-build fuzz-smoke tsan clean
 
 all: build
 
@@ -33,6 +33,15 @@ test: test-deps
 	@cmake --build $(BROOT)/asan -j $(JOBS)
 	@cd $(BROOT)/asan && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-smoke B=$(B)
+
+# ThreadSanitizer tree of the engine, korvan5, the library and the tests (no desktop program):
+# the tests run with four checking threads, and any finding fails them.
+tsan: test-deps
+	@cmake -S . -B $(BROOT)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKV5_TSAN=ON -DKV5_TESTS=ON -DKV5_DIST_DIR=$(BROOT)/tsan/dist >/dev/null
+	@cmake --build $(BROOT)/tsan -j $(JOBS)
+	@cd $(BROOT)/tsan && KV5_THREADS=4 TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+	  ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets in a clang tree of their own.
 fuzz-build: fuzz-deps

@@ -397,13 +397,14 @@ int Datasource::TestAllInParallel() {
         }
     };
 
+    // The workers' records and handlers are made here, before the first chunk changes the
+    // context's handler whose messages they copy.
+    std::vector<std::unique_ptr<Worker>> workerStates;
+    for (int t = 0; t < threads && t < chunkCount; ++t)
+        workerStates.push_back(std::make_unique<Worker>(*this, handler, mkVariant_));
     std::vector<std::thread> workers;
-    for (int t = 1; t < threads && t < chunkCount; ++t) {
-        workers.emplace_back([&] {
-            Worker worker(*this, handler, mkVariant_);
-            checkChunks(worker);
-        });
-    }
+    for (std::size_t t = 1; t < workerStates.size(); ++t)
+        workers.emplace_back([&checkChunks, worker = workerStates[t].get()] { checkChunks(*worker); });
 
     // The first chunk: the context's own records, exactly as one thread checks.
     LineWalker walker(*records_, active_, lookup_.get(), mkVariant_, false);
@@ -419,10 +420,7 @@ int Datasource::TestAllInParallel() {
         progress.notify_all();
         mergeReady(lock);
     }
-    {
-        Worker worker(*this, handler, mkVariant_);
-        checkChunks(worker);
-    }
+    checkChunks(*workerStates[0]);
     for (std::thread& t : workers) t.join();
     {
         std::unique_lock<std::mutex> lock(mutex);
