@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -402,9 +404,34 @@ int Datasource::TestAllInParallel() {
     std::vector<std::unique_ptr<Worker>> workerStates;
     for (int t = 0; t < threads && t < chunkCount; ++t)
         workerStates.push_back(std::make_unique<Worker>(*this, handler, mkVariant_));
-    std::vector<std::thread> workers;
+    // A failure that escapes a worker (memory exhaustion) stops the others and is raised again
+    // on this thread once all are joined; the workers are joined on every way out.
+    std::exception_ptr failure;
+    auto guarded = [&](Worker& worker) {
+        try {
+            checkChunks(worker);
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!failure) failure = std::current_exception();
+            stop = true;
+            progress.notify_all();
+        }
+    };
+    struct Joiner {
+        std::vector<std::thread> threads;
+        std::function<void()> stopAll;
+        ~Joiner() {
+            stopAll();
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } workers{{}, [&] {
+                  std::lock_guard<std::mutex> lock(mutex);
+                  stop = true;
+                  progress.notify_all();
+              }};
     for (std::size_t t = 1; t < workerStates.size(); ++t)
-        workers.emplace_back([&checkChunks, worker = workerStates[t].get()] { checkChunks(*worker); });
+        workers.threads.emplace_back([&guarded, worker = workerStates[t].get()] { guarded(*worker); });
 
     // The first chunk: the context's own records, exactly as one thread checks.
     LineWalker walker(*records_, active_, lookup_.get(), mkVariant_, false);
@@ -420,8 +447,9 @@ int Datasource::TestAllInParallel() {
         progress.notify_all();
         mergeReady(lock);
     }
-    checkChunks(*workerStates[0]);
-    for (std::thread& t : workers) t.join();
+    guarded(*workerStates[0]);
+    for (std::thread& t : workers.threads) t.join();
+    if (failure) std::rethrow_exception(failure);
     {
         std::unique_lock<std::mutex> lock(mutex);
         mergeReady(lock);
