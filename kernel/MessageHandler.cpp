@@ -126,12 +126,12 @@ const Message* MessageHandler::Msg(int number) const {
     return &messages_[static_cast<std::size_t>(number)];
 }
 
-int MessageHandler::NewOccurrence(int line) {
-    int chunk = poolUsed_ / kPoolChunk;
-    if (chunk == static_cast<int>(pool_.size())) pool_.push_back(std::make_unique<Occurrence[]>(kPoolChunk));
-    Occurrence& o = pool_[static_cast<std::size_t>(chunk)][poolUsed_ % kPoolChunk];
-    o.line = line;
-    o.next = -1;
+int MessageHandler::NewBlock() {
+    const int chunk = poolUsed_ / kPoolChunk;
+    if (chunk == static_cast<int>(pool_.size())) pool_.push_back(std::make_unique<OccurrenceBlock[]>(kPoolChunk));
+    OccurrenceBlock& b = Block(poolUsed_);
+    b.used = 0;
+    b.next = -1;
     return poolUsed_++;
 }
 
@@ -154,12 +154,16 @@ void MessageHandler::Replay(const Raise& raise) {
 
 void MessageHandler::Count(Message* msg, int line, int raisedGroup) {
     if (msg) {
-        int occ = NewOccurrence(line);
-        if (msg->lastOccurrence >= 0)
-            pool_[static_cast<std::size_t>(msg->lastOccurrence / kPoolChunk)][msg->lastOccurrence % kPoolChunk].next = occ;
-        else
-            msg->firstOccurrence = occ;
-        msg->lastOccurrence = occ;
+        if (msg->lastBlock < 0 || Block(msg->lastBlock).used == OccurrenceBlock::kLines) {
+            const int block = NewBlock();
+            if (msg->lastBlock >= 0)
+                Block(msg->lastBlock).next = block;
+            else
+                msg->firstBlock = block;
+            msg->lastBlock = block;
+        }
+        OccurrenceBlock& last = Block(msg->lastBlock);
+        last.lines[last.used++] = line;
         if (raisedGroup > 0 && raisedGroup < kGroupCount) {
             ++msg->groupCounts[0];
             ++msg->groupCounts[raisedGroup];
@@ -268,7 +272,7 @@ void MessageHandler::Reset() {
     for (Message& m : messages_) {
         m.count = 0;
         std::fill(std::begin(m.groupCounts), std::end(m.groupCounts), 0);
-        m.firstOccurrence = m.lastOccurrence = -1;
+        m.firstBlock = m.lastBlock = -1;
     }
     poolUsed_ = 0;
     std::memset(caseCounts_, 0, sizeof caseCounts_);
@@ -297,11 +301,11 @@ int MessageHandler::CopyOccurrences(int number, int* lines) const {
     const Message* m = Msg(number);
     if (!m) return 0;
     int n = 0;
-    for (int i = m->firstOccurrence; i >= 0 && n < m->count;) {
-        const Occurrence& o = pool_[static_cast<std::size_t>(i / kPoolChunk)][i % kPoolChunk];
-        if (lines) lines[n] = o.line;
-        ++n;
-        i = o.next;
+    for (int i = m->firstBlock; i >= 0 && n < m->count;) {
+        const OccurrenceBlock& b = Block(i);
+        for (int k = 0; k < b.used && n < m->count; ++k, ++n)
+            if (lines) lines[n] = b.lines[k];
+        i = b.next;
     }
     return n;
 }

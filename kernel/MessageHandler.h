@@ -25,8 +25,8 @@ struct Message {
     Severity severity = kSevNone;
     int count = 0;
     int groupCounts[kGroupCount] = {};
-    int firstOccurrence = -1;  // index into the occurrence pool
-    int lastOccurrence = -1;
+    int firstBlock = -1;  // the message's lines: a chain of blocks of the occurrence pool
+    int lastBlock = -1;
 };
 
 struct RunTotals {
@@ -120,20 +120,26 @@ public:
     int categoryRow = 0;  // case count table row of the current case
 
 private:
-    struct Occurrence {
-        int line;
-        int next;
+    // The lines of a message fill blocks of the pool one after the other: four bytes a line.
+    struct OccurrenceBlock {
+        static constexpr int kLines = 62;
+        int lines[kLines];
+        int used;
+        int next;  // the message's next block, -1 for none
     };
-    static constexpr int kPoolChunk = 1 << 16;
+    static constexpr int kPoolChunk = 1 << 12;  // blocks per allocation
 
     void Load(const char* path);
-    int NewOccurrence(int line);
+    int NewBlock();
+    OccurrenceBlock& Block(int index) const {
+        return pool_[static_cast<std::size_t>(index / kPoolChunk)][index % kPoolChunk];
+    }
     void Count(Message* msg, int line, int group);
     void AppendLogLine(const Message* msg, int number, int line);
 
     std::unique_ptr<char[]> fileText_;
     std::vector<Message> messages_;
-    std::vector<std::unique_ptr<Occurrence[]>> pool_;
+    std::vector<std::unique_ptr<OccurrenceBlock[]>> pool_;
     int poolUsed_ = 0;
     RunTotals totals_;
     int caseCounts_[kCaseRows][kGroupCount] = {};
