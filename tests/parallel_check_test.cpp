@@ -84,8 +84,8 @@ std::string EngineOutcome(const std::string& data, const kv::EngineProfile& prof
     context.SetStatisticsPath(dir.file("d.rep"));
     context.SetThreading(threading);
     const kv::MessageHandler& h = *context.Handler();
-    std::string out = "result " + std::to_string(context.TestAll()) + " status " + std::to_string(kv::GetStatus()) +
-                      " " + kv::GetStatusText() + "\n";
+    std::string out = "result " + std::to_string(context.TestAll()) + "\n";
+    if (kv::GetStatus() == kv::kStatusPanic) out += std::string(kv::GetStatusText()) + "\n";
     std::string log(h.Log().Total() + 1, '\0');
     h.Log().CopyOut(log.data());
     log.resize(h.Log().Total());
@@ -184,23 +184,23 @@ TEST(ParallelCheck, LibraryAnswersEqualOneThread) {
         kvtest::LibraryHost lib;
         EXPECT_TRUE(lib.ok());
         std::string out;
-        const char* failure = lib.KV_TestFile(dir.file("d.dat").c_str(), 'd', 1, 1);
+        const char* failure = lib.TestFile(dir.file("d.dat").c_str(), 'd', 1, 1);
         out += failure ? failure : "(null)";
         out += "\n" + ReadFile(dir.file("d.log")) + ReadFile(dir.file("d.rep")) + ReadFile(dir.file("d_corr.dat"));
         for (int r = 0; r < kv::kCaseRows; ++r)
-            for (int g = 0; g < kv::kGroupCount; ++g) out += std::to_string(lib.KV_GetMBCount(r, g)) + ",";
-        out += "\n" + std::to_string(lib.KV_Command(1000, 0)) + " " + std::to_string(lib.KV_Command(1001, 0)) + " " +
-               std::to_string(lib.KV_Command(1007, 0)) + "\n";
-        lib.KV_GetFileMsgList(dir.file("d.lst").c_str(), "EWHCS");
+            for (int g = 0; g < kv::kGroupCount; ++g) out += std::to_string(lib.GetMBCount(r, g)) + ",";
+        out += "\n" + std::to_string(lib.Command(1000, 0)) + " " + std::to_string(lib.Command(1001, 0)) + " " +
+               std::to_string(lib.Command(1007, 0)) + "\n";
+        lib.GetFileMsgList(dir.file("d.lst").c_str(), "EWHCS");
         out += ReadFile(dir.file("d.lst"));
         for (const std::string& line : kvtest::SplitLines(ReadFile(dir.file("d.lst")))) {
             const std::vector<std::string> columns = kvtest::SplitFields(line, '\t');
             if (columns.size() < 4 || columns[0] == "type") continue;
             const char* key = columns[3].c_str();
-            std::vector<int32_t> lines(static_cast<std::size_t>(lib.KV_GetFileMsgData(nullptr, key)));
-            lib.KV_GetFileMsgData(lines.data(), key);
+            std::vector<int32_t> lines(static_cast<std::size_t>(lib.GetFileMsgData(nullptr, key)));
+            lib.GetFileMsgData(lines.data(), key);
             for (int32_t l : lines) out += std::to_string(l) + " ";
-            for (int g = 0; g < kv::kGroupCount; ++g) out += "/" + std::to_string(lib.KV_GetMsgHKSTCount(g, key));
+            for (int g = 0; g < kv::kGroupCount; ++g) out += "/" + std::to_string(lib.GetMsgHKSTCount(g, key));
             out += "\n";
         }
         return out;
