@@ -239,7 +239,7 @@ int Datasource::TestAll() {
     LineWalker walker(*records_, active_, lookup_.get(), mkVariant_, false);
     walker.cursor = cursor_;
     char* const dataEnd = dataStart_ + dataSize_;
-    const int result = walker.Walk(dataEnd - 1, dataEnd);
+    const int result = walker.Walk(dataEnd - 1);
     cursor_ = walker.cursor;
     lineNumber_ = walker.lineNumber;
     ordinal_ = walker.ordinal;
@@ -276,7 +276,7 @@ int LineWalker::RejectOrder(const char* type) {
     return -1;
 }
 
-int LineWalker::Walk(char* limit, char* dataEnd) {
+int LineWalker::Walk(char* limit) {
     int result = 0;
     RecordMX& mx = *records_.mx;
     RecordMB& mb = *records_.mb;
@@ -287,36 +287,36 @@ int LineWalker::Walk(char* limit, char* dataEnd) {
         switch (kind) {
             case kKindMX:
                 ordinal = 1;
-                ParseRecord(mx, dataEnd);
+                ParseRecord(mx, limit);
                 mx.mbCount = mx.mnCount = mx.mpCount = mx.mdCount = mx.mkCount = 0;
                 if (afterHeaderLine) afterHeaderLine();
                 result = 1;
                 break;
             case kKindMB:
-                result = ParseRecord(mb, dataEnd);
+                result = ParseRecord(mb, limit);
                 ++mx.mbCount;
                 break;
             case kKindMN:
                 if (mb.hasMN || mb.hasMP || mb.hasMD || mb.hasMK || mx.mbCount == 0) return RejectOrder("MN");
-                result = ParseRecord(*records_.mn, dataEnd);
+                result = ParseRecord(*records_.mn, limit);
                 mb.hasMN = 1;
                 ++mx.mnCount;
                 break;
             case kKindMP:
                 if (mb.hasMP || mb.hasMD || mb.hasMK || mx.mbCount == 0) return RejectOrder("MP");
-                result = ParseRecord(*records_.mp, dataEnd);
+                result = ParseRecord(*records_.mp, limit);
                 mb.hasMP = 1;
                 ++mx.mpCount;
                 break;
             case kKindMD:
                 if (mb.hasMD || mb.hasMK || mx.mbCount == 0) return RejectOrder("MD");
-                result = ParseRecord(*records_.md, dataEnd);
+                result = ParseRecord(*records_.md, limit);
                 mb.hasMD = 1;
                 ++mx.mdCount;
                 break;
             case kKindMK:
                 if (mb.hasMK || mx.mbCount == 0) return RejectOrder("MK");
-                result = ParseRecord(*records_.mk, dataEnd);
+                result = ParseRecord(*records_.mk, limit);
                 mb.hasMK = 1;
                 ++mx.mkCount;
                 break;
@@ -332,7 +332,9 @@ int LineWalker::Walk(char* limit, char* dataEnd) {
     return result;
 }
 
-int LineWalker::ParseRecord(Record& r, char* dataEnd) {
+// The eight-byte reads stay before readEnd: a walker never reads the bytes of a chunk that
+// another walker splits.
+int LineWalker::ParseRecord(Record& r, char* readEnd) {
     if (r.loaded) {
         r.onProcessData();
     } else {
@@ -352,7 +354,7 @@ int LineWalker::ParseRecord(Record& r, char* dataEnd) {
     int separators = 0;
     for (;;) {
         // Runs of empty fields, eight at a time: most of a patient-group line is such runs.
-        while (separators + 8 < limit && dataEnd - p >= 8) {
+        while (separators + 8 < limit && readEnd - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
             if (word != kEightSeparators) break;

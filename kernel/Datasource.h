@@ -47,10 +47,10 @@ class LineWalker {
 public:
     LineWalker(RecordSet& records, MessageHandler* handler, LookupFile* lookup, int mkVariant, bool keepPanics);
 
-    // Walks the lines from cursor while the cursor lies before limit; dataEnd is the end of the
-    // data (two zero bytes follow it). Returns 1 when the last line was a header line, else the
-    // last record's status: 0, or -1 after a panic.
-    int Walk(char* limit, char* dataEnd);
+    // Walks the lines from cursor while the cursor lies before limit (the data's end is followed
+    // by two zero bytes). Returns 1 when the last line was a header line, else the last record's
+    // status: 0, or -1 after a panic.
+    int Walk(char* limit);
     bool Failed() const;
 
     char* cursor = nullptr;
@@ -62,7 +62,7 @@ public:
     std::function<void()> afterHeaderLine;
 
 private:
-    int ParseRecord(Record& r, char* dataEnd);
+    int ParseRecord(Record& r, char* readEnd);
     int RejectOrder(const char* type);
     void Panic(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

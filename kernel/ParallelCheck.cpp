@@ -144,8 +144,7 @@ public:
         }
     }
 
-    void Check(const ChunkPlan& plan, const HeaderCopy& header, int layout, bool cantonalLoaded, char* dataEnd,
-               ChunkResult& out) {
+    void Check(const ChunkPlan& plan, const HeaderCopy& header, int layout, bool cantonalLoaded, ChunkResult& out) {
         RecordMX& mx = *records_.mx;
         RecordMB& mb = *records_.mb;
         RecordMK& mk = *records_.mk;
@@ -178,7 +177,7 @@ public:
         walker.cursor = plan.begin;
         walker.lineNumber = plan.linesBefore;
         walker.ordinal = plan.ordinalBefore;
-        out.result = walker.Walk(plan.end, dataEnd);
+        out.result = walker.Walk(plan.end);
         out.lastLine = walker.lineNumber;
         out.lastOrdinal = walker.ordinal;
         if (walker.panicked) {
@@ -391,7 +390,7 @@ int Datasource::TestAllInParallel() {
             const int k = nextChunk++;
             lock.unlock();
             const ChunkPlan& plan = plans[static_cast<std::size_t>(k)];
-            worker.Check(plan, headers[static_cast<std::size_t>(plan.delivery)], layout, cantonalLoaded, dataEnd,
+            worker.Check(plan, headers[static_cast<std::size_t>(plan.delivery)], layout, cantonalLoaded,
                          *results[static_cast<std::size_t>(k)]);
             lock.lock();
             results[static_cast<std::size_t>(k)]->done = true;
@@ -436,7 +435,7 @@ int Datasource::TestAllInParallel() {
     // The first chunk: the context's own records, exactly as one thread checks.
     LineWalker walker(*records_, active_, lookup_.get(), mkVariant_, false);
     walker.cursor = plans[0].begin;
-    walker.Walk(plans[0].end, dataEnd);
+    walker.Walk(plans[0].end);
     const bool firstFailed = walker.Failed();
     if (!firstFailed && mb_->loaded) mb_->onProcessData();
     {
