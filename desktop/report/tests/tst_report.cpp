@@ -290,6 +290,8 @@ void TestReport::pageTablesOnTheColumnGrid() {
 void TestReport::overviewValuesZeroOrEmptyAsDash() {
     QTemporaryDir dir;
     ReportInput in = Fixture(0, 0);
+    in.overviewCharts.clear();  // only the tables' cells
+    in.indicatorCharts.clear();
     // A table as the overview writes it: "0" and empty values are a no-break space.
     in.overviewHtml =
         "<br><br><table border=0 cellspacing=0 cellpadding=2>"
