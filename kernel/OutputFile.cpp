@@ -13,7 +13,7 @@ OutputFile::~OutputFile() { Abandon(); }
 
 bool OutputFile::Open(const std::string& path) {
     Abandon();
-    if (!kThreadsAvailable) return false;
+    if (!kStreamedOutput) return false;
     path_ = path;
     temporary_ = path + ".kv5tmp";
     file_ = std::fopen(temporary_.c_str(), "wb");
