@@ -11,7 +11,7 @@ SMOKE_SECONDS ?= 30
 
 .PHONY: all build deps test-deps fuzz-deps test demo bench fuzz fuzz-build fuzz-smoke fuzz-corpus clean \
 	windows windows-deps windows-build windows-folder wine-prefix \
-	web web-deps web-test-deps
+	web web-deps web-test-deps tsan
 
 all: build
 
@@ -40,6 +40,15 @@ test: test-deps
 	@$(MAKE) --no-print-directory windows-folder wine-prefix B=$(B) NATIVE_DIST=$(BROOT)/asan/dist
 	@cd $(BROOT)/asan && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory fuzz-smoke B=$(B)
+
+# ThreadSanitizer tree of the engine, korvan5, the library and the tests (no desktop program):
+# the tests run with four checking threads, and any finding fails them.
+tsan: test-deps
+	@cmake -S . -B $(BROOT)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKV5_TSAN=ON -DKV5_TESTS=ON -DKV5_DIST_DIR=$(BROOT)/tsan/dist >/dev/null
+	@cmake --build $(BROOT)/tsan -j $(JOBS)
+	@cd $(BROOT)/tsan && KV5_THREADS=4 TSAN_OPTIONS="halt_on_error=1 exitcode=66" \
+	  ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets in a clang tree of their own.
 fuzz-build: fuzz-deps

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The benchmark: korvan5 on generated deliveries of 10,000, 100,000 and 1,000,000 cases of the
-# standard mix, beside two floors measured on the same file in the same run (wc -l, and kv5-split,
-# which only reads the file and splits it as the loader does); also in correction mode and for
-# the 50-field layout. Prints a table and writes it to BUILD_ROOT/bench/results.txt.
+# standard mix, beside floors measured on the same file in the same run: wc -l; kv5-split, which
+# only reads the file and splits it as the loader does; and the I/O floor, kv5-split followed by
+# writing a file as large as the check's log. Also in correction mode, through the library (the
+# example host, KV_TestFile) and for the 50-field layout; on the largest file also with one
+# checking thread (KV5_THREADS=1). Prints a table and writes it to BUILD_ROOT/bench/results.txt.
 #
 # Usage: bench/run.sh [BUILD_ROOT]      (make bench)
 # Environment: SIZES="10000 100000 1000000"  REPEAT=3 (runs per small file; the best counts)
@@ -16,7 +18,8 @@ sizes=${SIZES:-"10000 100000 1000000"}
 repeat=${REPEAT:-3}
 seed=1
 measure="$tools/kv5-measure"
-for p in "$dist/korvan5" "$dist/kv5-gen" "$tools/kv5-split" "$measure"; do
+host="$root/release/library/kv5_host_example"
+for p in "$dist/korvan5" "$dist/kv5-gen" "$tools/kv5-split" "$measure" "$host"; do
   [ -x "$p" ] || { echo "bench: $p is missing; run make first" >&2; exit 1; }
 done
 mkdir -p "$work"
@@ -38,7 +41,8 @@ best_of() {
   echo "$best"
 }
 
-# row LABEL CASES BYTES LOGBYTES "measurement" WC_WALL SPLIT_WALL WC_CPU SPLIT_CPU
+# row LAYOUT CASES BYTES LOGBYTES MODE "korvan5" "wc" "split" "gen" "io" THREADS (each measurement
+# five fields: wall user sys maxrss status)
 row() {
   echo "$*" >> "$rows"
 }
@@ -56,18 +60,27 @@ for layout in 90 50; do
     reps=$repeat; [ "$n" -ge 1000000 ] && reps=1
     wc=$(best_of "$reps" wc -l "$file")
     split=$(best_of "$reps" "$tools/kv5-split" "$file")
-    for mode in check corr; do
-      rm -f "$base.log" "$base.stat" "${base}_corr.dat"
-      if [ "$mode" = corr ]; then
-        k=$(best_of "$reps" "$dist/korvan5" -kvpath="$dist/" -corr -log -stat "$file")
-      else
-        k=$(best_of "$reps" "$dist/korvan5" -kvpath="$dist/" -log -stat "$file")
-      fi
+    largest=0; [ "$n" = "${sizes##* }" ] && largest=1
+    io=""
+    for mode in check corr lib one; do
+      [ "$mode" = one ] && [ "$largest" = 0 ] && continue
+      rm -f "$base.log" "$base.stat" "$base.rep" "${base}_corr.dat"
+      case $mode in
+        check) k=$(best_of "$reps" "$dist/korvan5" -kvpath="$dist/" -log -stat "$file") ;;
+        corr)  k=$(best_of "$reps" "$dist/korvan5" -kvpath="$dist/" -corr -log -stat "$file") ;;
+        lib)   k=$(best_of "$reps" "$host" "$dist/" "$file") ;;
+        one)   k=$(KV5_THREADS=1 best_of "$reps" "$dist/korvan5" -kvpath="$dist/" -log -stat "$file") ;;
+      esac
       status=$(echo "$k" | cut -d' ' -f5)
-      [ "$status" = 0 ] || { echo "bench: korvan5 failed (status $status) on $file" >&2; exit 1; }
+      [ "$status" = 0 ] || { echo "bench: $mode failed (status $status) on $file" >&2; exit 1; }
       logbytes=$(stat -c %s "$base.log")
-      row "$layout" "$n" "$bytes" "$logbytes" "$mode" "$k" "$wc" "$split" "$gen"
-      rm -f "$base.log" "$base.stat" "${base}_corr.dat"
+      if [ -z "$io" ]; then
+        io=$(best_of "$reps" "$tools/kv5-split" "$file" "$logbytes" "$work/floor.out")
+        rm -f "$work/floor.out"
+      fi
+      threads=${KV5_THREADS:-$(nproc)}; [ "$mode" = one ] && threads=1
+      row "$layout" "$n" "$bytes" "$logbytes" "$mode" "$k" "$wc" "$split" "$gen" "$io" "$threads"
+      rm -f "$base.log" "$base.stat" "$base.rep" "${base}_corr.dat"
     done
     [ "${KEEP:-0}" = 1 ] || rm -f "$file"
   done
@@ -80,27 +93,29 @@ done
   awk '
   function mb(b) { return b / 1048576 }
   BEGIN {
-    printf "%-6s %9s %7s %-5s %8s %8s %10s %10s %7s %8s %8s %8s %7s %7s %8s %8s %6s\n",
-      "layout", "cases", "MB", "mode", "wall s", "cpu s", "cases/s", "cases/s", "MB/s", "RSS MB", "RSS max", "wc -l s", "split s", "x wc", "x split", "x split", "gen s"
-    printf "%-6s %9s %7s %-5s %8s %8s %10s %10s %7s %8s %8s %8s %7s %7s %8s %8s %6s\n",
-      "", "", "", "", "", "", "wall", "cpu", "", "", "target", "", "", "wall", "wall", "cpu", ""
+    printf "%-6s %9s %6s %-5s %3s %7s %7s %9s %9s %7s %7s %6s %6s %6s %6s %6s\n",
+      "layout", "cases", "MB", "mode", "thr", "wall s", "cpu s", "cases/s", "cases/s", "RSS MB", "RSS", "split", "io", "x io", "x io", "gen s"
+    printf "%-6s %9s %6s %-5s %3s %7s %7s %9s %9s %7s %7s %6s %6s %6s %6s %6s\n",
+      "", "", "", "", "", "", "", "wall", "cpu", "", "target", "wall s", "wall s", "wall", "cpu", ""
   }
   {
     layout=$1; n=$2; bytes=$3; logb=$4; mode=$5
     kw=$6; ku=$7; ks=$8; krss=$9
-    ww=$11; sw=$16; su=$17; ss=$18
-    cpu = ku + ks; scpu = su + ss
-    target = 1.25 * (mb(bytes) + mb(logb)) + 64
-    printf "%-6s %9d %7.0f %-5s %8.2f %8.2f %10.0f %10.0f %7.0f %8.0f %8.0f %8.3f %7.3f %7.1f %8.1f %8.1f %6.2f\n",
-      layout, n, mb(bytes), mode, kw, cpu, n / kw, n / (cpu > 0 ? cpu : 0.001), mb(bytes) / kw, krss / 1024, target, ww, sw,
-      kw / (ww > 0 ? ww : 0.001), kw / (sw > 0 ? sw : 0.001), cpu / (scpu > 0 ? scpu : 0.001), $21
+    sw=$16; gw=$21
+    iw=$26; iu=$27; is=$28; thr=$31
+    cpu = ku + ks; icpu = iu + is
+    target = mb(bytes) + 320
+    printf "%-6s %9d %6.0f %-5s %3d %7.2f %7.2f %9.0f %9.0f %7.0f %7.0f %6.2f %6.2f %6.1f %6.1f %6.2f\n",
+      layout, n, mb(bytes), mode, thr, kw, cpu, n / kw, n / (cpu > 0 ? cpu : 0.001), krss / 1024, target, sw, iw,
+      kw / (iw > 0 ? iw : 0.001), cpu / (icpu > 0 ? icpu : 0.001), gw
   }' "$rows"
   echo
-  echo "cpu s: user + system time of korvan5 (the machine may be shared: wall time counts waiting)."
-  echo "MB/s: file megabytes per wall second. RSS max target: 1.25 x (file + log) + 64 MB."
-  echo "x wc, x split: korvan5 time over the floor measured on the same file (wall time; last column CPU time)."
-  echo "gen s: wall time of kv5-gen writing the file."
-  echo "Targets at 1,000,000 cases: >= 250,000 cases/s, within 5 x the split floor."
+  echo "modes: check = korvan5 -log -stat; corr = with -corr; lib = KV_TestFile through the example host;"
+  echo "       one = korvan5 -log -stat with KV5_THREADS=1. thr: checking threads."
+  echo "cpu s: user + system time (the machine may be shared: wall time counts waiting)."
+  echo "RSS target: file size + 320 MB. split: read and split the file. io: split, then write a file of the"
+  echo "log's size. x io: korvan5 time over the I/O floor (wall time; then CPU time)."
+  echo "Targets at 1,000,000 cases: >= 300,000 cases/s wall, <= 3 x io, RSS <= target, corr within 15 % of check."
 } > "$results"
 rm -f "$rows"
 cat "$results"

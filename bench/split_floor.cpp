@@ -1,16 +1,18 @@
 // kv5-split: the splitting floor of the benchmark. Reads a delivery file with one read into one
 // buffer and splits it in place at "|" and CR LF, line by line, keeping a pointer to each field,
 // the way the engine's loader walks a file (the same scan), and does nothing else. A check
-// cannot be faster.
+// cannot be faster. With BYTES and OUT it then writes BYTES bytes to OUT in blocks of a megabyte
+// (the I/O floor of a check whose log has that size).
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kv5-split FILE\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: kv5-split FILE [BYTES OUT]\n");
         return 2;
     }
     std::error_code ec;
@@ -74,5 +76,22 @@ int main(int argc, char** argv) {
         checksum += static_cast<unsigned char>(fields[i < limit ? i / 2 : 0][0]);
     }
     std::printf("%lld lines, %lld separators, %u\n", lines, separators, checksum);
+    if (argc == 4) {
+        unsigned long long remaining = std::strtoull(argv[2], nullptr, 10);
+        std::FILE* out = std::fopen(argv[3], "wb");
+        if (!out) {
+            std::fprintf(stderr, "kv5-split: cannot write %s\n", argv[3]);
+            return 2;
+        }
+        const std::size_t block = std::size_t{1} << 20;
+        std::unique_ptr<char[]> bytes(new char[block]);
+        std::memcpy(bytes.get(), start, got < block ? got : block);
+        while (remaining > 0) {
+            const std::size_t n = remaining < block ? static_cast<std::size_t>(remaining) : block;
+            if (std::fwrite(bytes.get(), 1, n, out) != n) return 2;
+            remaining -= n;
+        }
+        if (std::fclose(out) != 0) return 2;
+    }
     return 0;
 }

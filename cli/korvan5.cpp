@@ -94,11 +94,13 @@ static int Check(int argc, char** argv) {
     context.LoadParameters(cl.lookupLanguage);
     if (Failed()) return 1;
     const double t2 = NowMs();
+    // The log is written while the check runs; a run that fails leaves none.
+    if (!cl.logFile.empty()) handler.BeginLogFile(cl.logFile);
     context.TestAll();
     if (Failed()) return 1;
     const double t3 = NowMs();
 
-    if (!cl.logFile.empty() && !handler.Log().WriteToFile(cl.logFile.c_str())) return 1;
+    if (!cl.logFile.empty() && !handler.EndLogFile()) return 1;
     if (!cl.statFile.empty() && !handler.WriteMsgList(cl.statFile.c_str(), "EWH")) return 1;
     const double t4 = NowMs();
 

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 
@@ -63,25 +65,9 @@ Datasource::Datasource(const EngineProfile& profile, const char* folder, const c
     active_ = language_ != 'd' ? french_.get() : german_.get();
     if (GetStatus() == kStatusPanic) return;
 
-    mx_ = std::make_unique<RecordMX>(correction, profile);
-    mb_ = std::make_unique<RecordMB>(correction, profile);
-    md_ = std::make_unique<RecordMD>(correction, profile);
-    mn_ = std::make_unique<RecordMN>(correction, profile);
-    mp_ = std::make_unique<RecordMP>(correction, profile);
-    mk_ = std::make_unique<RecordMK>(correction, profile);
-    mk_->SetVariant(mkVariant);
-
-    mx_->mb = mb_.get();
-    mb_->header = mx_.get();
-    mb_->mnRecord = mn_.get();
-    mb_->mpRecord = mp_.get();
-    mb_->mdRecord = md_.get();
-    mb_->mkRecord = mk_.get();
-    SupplementaryRecord* const supplementary[] = {mn_.get(), mp_.get(), md_.get(), mk_.get()};
-    for (SupplementaryRecord* r : supplementary) {
-        r->caseRecord = mb_.get();
-        r->header = mx_.get();
-    }
+    records_ = std::make_unique<RecordSet>(correction, profile, mkVariant);
+    mx_ = records_->mx.get();
+    mb_ = records_->mb.get();
 
     if (dataFile) LoadDataFile(dataFile);
 
@@ -90,6 +76,29 @@ Datasource::Datasource(const EngineProfile& profile, const char* folder, const c
 }
 
 Datasource::~Datasource() = default;
+
+RecordSet::RecordSet(int correction, const EngineProfile& profile, int mkVariant)
+    : mx(std::make_unique<RecordMX>(correction, profile)),
+      mb(std::make_unique<RecordMB>(correction, profile)),
+      md(std::make_unique<RecordMD>(correction, profile)),
+      mn(std::make_unique<RecordMN>(correction, profile)),
+      mp(std::make_unique<RecordMP>(correction, profile)),
+      mk(std::make_unique<RecordMK>(correction, profile)) {
+    mk->SetVariant(mkVariant);
+    mx->mb = mb.get();
+    mb->header = mx.get();
+    mb->mnRecord = mn.get();
+    mb->mpRecord = mp.get();
+    mb->mdRecord = md.get();
+    mb->mkRecord = mk.get();
+    SupplementaryRecord* const supplementary[] = {mn.get(), mp.get(), md.get(), mk.get()};
+    for (SupplementaryRecord* r : supplementary) {
+        r->caseRecord = mb.get();
+        r->header = mx.get();
+    }
+}
+
+RecordSet::~RecordSet() = default;
 
 int Datasource::LoadParameters(int languageIndex) {
     lookup_ = std::make_unique<LookupFile>(folder_.c_str());
@@ -137,12 +146,12 @@ void Datasource::DescribeFields(char* text, std::size_t size, int languageIndex)
             const char* type = columns[1];
             record = nullptr;
             field = 0;
-            if (!std::strcmp(type, "MX")) record = mx_.get();
-            if (!std::strcmp(type, "MB")) record = mb_.get();
-            if (!std::strcmp(type, "MN")) record = mn_.get();
-            if (!std::strcmp(type, "MP")) record = mp_.get();
-            if (!std::strcmp(type, "MK") || !std::strcmp(type, "MU")) record = mk_.get();
-            if (!std::strcmp(type, "MD")) record = md_.get();
+            if (!std::strcmp(type, "MX")) record = MX();
+            if (!std::strcmp(type, "MB")) record = MB();
+            if (!std::strcmp(type, "MN")) record = MN();
+            if (!std::strcmp(type, "MP")) record = MP();
+            if (!std::strcmp(type, "MK") || !std::strcmp(type, "MU")) record = MK();
+            if (!std::strcmp(type, "MD")) record = MD();
         } else if (n >= 2 && line[0] == 'F' && record) {
             if (field < record->SlotCount()) {
                 FieldInfo& info = record->fieldInfo[static_cast<std::size_t>(field)];
@@ -213,8 +222,7 @@ void Datasource::SetStatisticsPath(const std::string& path) {
     if (mx_) mx_->statisticsPath = path;
 }
 
-int Datasource::ClassifyLine() const {
-    const char* c = cursor_;
+int ClassifyLine(const char* c) {
     if (c[0] == 'M' && c[2] == '|') {
         switch (c[1]) {
             case 'X': return kKindMX;
@@ -231,11 +239,6 @@ int Datasource::ClassifyLine() const {
     return kUnknownLine;
 }
 
-int Datasource::RejectOrder(const char* type) {
-    LogPanic("unsupported record order for record %s in line %i ", type, lineNumber_);
-    return -1;
-}
-
 int Datasource::TestAll() {
     if (!mx_ || !active_) {
         LogPanic("No MX-record or unsupported charset!");
@@ -248,89 +251,133 @@ int Datasource::TestAll() {
         return -1;
     }
     mx_->PrepareRun();
-    int result = 0;
-    const long long end = static_cast<long long>(dataSize_) - 1;
-    while (static_cast<long long>(cursor_ - dataStart_) < end) {
-        if (lineNumber_ == INT_MAX) {
-            LogPanic("kv: too many lines in the data file (at most %i)", INT_MAX);
-            return -1;
-        }
-        int kind = ClassifyLine();
-        ++lineNumber_;
-        ++ordinal_;
-        RecordMB& mb = *mb_;
-        switch (kind) {
-            case kKindMX:
-                ordinal_ = 1;
-                ParseRecord(*mx_);
-                mx_->mbCount = mx_->mnCount = mx_->mpCount = mx_->mdCount = mx_->mkCount = 0;
-                result = 1;
-                break;
-            case kKindMB:
-                result = ParseRecord(mb);
-                ++mx_->mbCount;
-                break;
-            case kKindMN:
-                if (mb.hasMN || mb.hasMP || mb.hasMD || mb.hasMK || mx_->mbCount == 0) return RejectOrder("MN");
-                result = ParseRecord(*mn_);
-                mb.hasMN = 1;
-                ++mx_->mnCount;
-                break;
-            case kKindMP:
-                if (mb.hasMP || mb.hasMD || mb.hasMK || mx_->mbCount == 0) return RejectOrder("MP");
-                result = ParseRecord(*mp_);
-                mb.hasMP = 1;
-                ++mx_->mpCount;
-                break;
-            case kKindMD:
-                if (mb.hasMD || mb.hasMK || mx_->mbCount == 0) return RejectOrder("MD");
-                result = ParseRecord(*md_);
-                mb.hasMD = 1;
-                ++mx_->mdCount;
-                break;
-            case kKindMK:
-                if (mb.hasMK || mx_->mbCount == 0) return RejectOrder("MK");
-                result = ParseRecord(*mk_);
-                mb.hasMK = 1;
-                ++mx_->mkCount;
-                break;
-            case kEmptyLine:
-                LogPanic("empty line in line %i ", lineNumber_);
-                return -1;
-            default:
-                LogPanic("unknown RecordType in line %i ", lineNumber_);
-                return -1;
-        }
-        if (GetStatus() == kStatusPanic) return -1;
+    if (threading_.threads > 1) {
+        const int parallel = TestAllInParallel();
+        if (parallel != -2) return parallel;
     }
+    LineWalker walker(*records_, active_, lookup_.get(), mkVariant_, false);
+    walker.cursor = cursor_;
+    char* const dataEnd = dataStart_ + dataSize_;
+    const int result = walker.Walk(dataEnd - 1);
+    cursor_ = walker.cursor;
+    lineNumber_ = walker.lineNumber;
+    ordinal_ = walker.ordinal;
+    if (walker.Failed()) return -1;
     mx_->onProcessData();
     // A failure at the end of the delivery (an unwritable statistics file) fails the run.
     if (GetStatus() == kStatusPanic) return -1;
     return result;
 }
 
-int Datasource::ParseRecord(Record& r) {
+LineWalker::LineWalker(RecordSet& records, MessageHandler* handler, LookupFile* lookup, int mkVariant, bool keepPanics)
+    : records_(records), handler_(handler), lookup_(lookup), mkVariant_(mkVariant), keepPanics_(keepPanics) {}
+
+bool LineWalker::Failed() const { return keepPanics_ ? panicked : GetStatus() == kStatusPanic; }
+
+void LineWalker::Panic(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (keepPanics_) {
+        char text[kLogTextSize];
+        int n = std::vsnprintf(text, sizeof text, format, args);
+        panicText = n < 0 ? "" : text;
+        panicked = true;
+    } else {
+        char text[kLogTextSize];
+        int n = std::vsnprintf(text, sizeof text, format, args);
+        LogPanic("%s", n < 0 ? "" : text);
+    }
+    va_end(args);
+}
+
+int LineWalker::RejectOrder(const char* type) {
+    Panic("unsupported record order for record %s in line %i ", type, lineNumber);
+    return -1;
+}
+
+int LineWalker::Walk(char* limit) {
+    int result = 0;
+    RecordMX& mx = *records_.mx;
+    RecordMB& mb = *records_.mb;
+    while (cursor < limit) {
+        if (lineNumber == INT_MAX) {
+            Panic("kv: too many lines in the data file (at most %i)", INT_MAX);
+            return -1;
+        }
+        int kind = ClassifyLine(cursor);
+        ++lineNumber;
+        ++ordinal;
+        switch (kind) {
+            case kKindMX:
+                ordinal = 1;
+                ParseRecord(mx, limit);
+                mx.mbCount = mx.mnCount = mx.mpCount = mx.mdCount = mx.mkCount = 0;
+                if (afterHeaderLine) afterHeaderLine();
+                result = 1;
+                break;
+            case kKindMB:
+                result = ParseRecord(mb, limit);
+                ++mx.mbCount;
+                break;
+            case kKindMN:
+                if (mb.hasMN || mb.hasMP || mb.hasMD || mb.hasMK || mx.mbCount == 0) return RejectOrder("MN");
+                result = ParseRecord(*records_.mn, limit);
+                mb.hasMN = 1;
+                ++mx.mnCount;
+                break;
+            case kKindMP:
+                if (mb.hasMP || mb.hasMD || mb.hasMK || mx.mbCount == 0) return RejectOrder("MP");
+                result = ParseRecord(*records_.mp, limit);
+                mb.hasMP = 1;
+                ++mx.mpCount;
+                break;
+            case kKindMD:
+                if (mb.hasMD || mb.hasMK || mx.mbCount == 0) return RejectOrder("MD");
+                result = ParseRecord(*records_.md, limit);
+                mb.hasMD = 1;
+                ++mx.mdCount;
+                break;
+            case kKindMK:
+                if (mb.hasMK || mx.mbCount == 0) return RejectOrder("MK");
+                result = ParseRecord(*records_.mk, limit);
+                mb.hasMK = 1;
+                ++mx.mkCount;
+                break;
+            case kEmptyLine:
+                Panic("empty line in line %i ", lineNumber);
+                return -1;
+            default:
+                Panic("unknown RecordType in line %i ", lineNumber);
+                return -1;
+        }
+        if (Failed()) return -1;
+    }
+    return result;
+}
+
+// The eight-byte reads stay before readEnd: a walker never reads the bytes of a chunk that
+// another walker splits.
+int LineWalker::ParseRecord(Record& r, char* readEnd) {
     if (r.loaded) {
         r.onProcessData();
     } else {
-        r.handler = active_;
-        r.lookup = lookup_.get();
+        r.handler = handler_;
+        r.lookup = lookup_;
     }
     r.BeginLine();
     r.Reset();
-    r.lineNumber = lineNumber_;
-    r.ordinal = ordinal_;
+    r.lineNumber = lineNumber;
+    r.ordinal = ordinal;
 
-    const bool automaticMK = &r == mk_.get() && mkVariant_ == kMKAutomatic;
+    const bool automaticMK = &r == records_.mk.get() && mkVariant_ == kMKAutomatic;
     const int limit = automaticMK ? r.SlotCount() : r.StoreLimit();
     const char** values = r.values.data();
-    char* p = cursor_;
+    char* p = cursor;
     values[0] = p;
     long long separators = 0;  // a line of more than INT_MAX separators is one with too many fields
-    char* const dataEnd = dataStart_ + dataSize_;
     for (;;) {
         // Runs of empty fields, eight at a time: most of a patient-group line is such runs.
-        while (separators + 8 < limit && dataEnd - p >= 8) {
+        while (separators + 8 < limit && readEnd - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
             if (word != kEightSeparators) break;
@@ -353,7 +400,7 @@ int Datasource::ParseRecord(Record& r) {
         }
         break;
     }
-    cursor_ = p;
+    cursor = p;
     if (separators > INT_MAX) separators = INT_MAX;
     r.sepCount = static_cast<int>(separators);
     r.loaded = 1;
@@ -362,20 +409,19 @@ int Datasource::ParseRecord(Record& r) {
         r.fieldCount = r.sepCount;
     } else if (!(r.recordKind == kKindMB && r.ordinal <= 2)) {
         if (separators > r.fieldCount) {
-            LogPanic("kv: To many fields in record %s in line %i, (%i/%i)", values[0], lineNumber_, r.sepCount,
-                     r.fieldCount);
+            Panic("kv: To many fields in record %s in line %i, (%i/%i)", values[0], lineNumber, r.sepCount,
+                  r.fieldCount);
             return -1;
         }
         if (separators < r.fieldCount) {
-            LogPanic("kv: to few fields record %s in line %i, (%i/%i)", values[0], lineNumber_, r.sepCount,
-                     r.fieldCount);
+            Panic("kv: to few fields record %s in line %i, (%i/%i)", values[0], lineNumber, r.sepCount, r.fieldCount);
             return -1;
         }
     }
     r.Prepare();
-    int status = GetStatus();
-    if (status != kStatusPanic) r.MarkComplete();
-    return status;
+    if (Failed()) return kStatusPanic;
+    r.MarkComplete();
+    return kStatusOk;
 }
 
 }  // namespace kv

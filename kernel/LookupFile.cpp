@@ -218,6 +218,29 @@ int LookupFile::SearchSorted(const char* key, int slot) const {
     return -1;
 }
 
+namespace {
+// The hit table of the HitScope alive on this thread, if any.
+thread_local std::vector<int>* t_hits = nullptr;
+}  // namespace
+
+LookupFile::HitScope::HitScope(const LookupFile& lookup, std::vector<int>& table) : outer_(t_hits) {
+    table.assign(lookup.entries_.size(), 0);
+    t_hits = &table;
+}
+
+LookupFile::HitScope::~HitScope() { t_hits = outer_; }
+
+void LookupFile::AddHits(const std::vector<int>& table) {
+    for (std::size_t i = 0; i < table.size() && i < entries_.size(); ++i) {
+        const long long sum = static_cast<long long>(entries_[i].hits) + table[i];
+        entries_[i].hits = sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+    }
+}
+
+void LookupFile::PrepareSearch() {
+    if (keyIndexStale_) BuildKeyIndex();
+}
+
 void LookupFile::BuildKeyIndex() {
     constexpr int kProbeLimit = 64;
     std::size_t places = 1024;
@@ -270,7 +293,9 @@ int LookupFile::FindKey(const char* key, int slot) {
     }
     if (found >= 0) {
         // Hits add up over every check of the context; they hold at the end of the int range.
-        int& hits = entries_[static_cast<std::size_t>(found)].hits;
+        int& hits = t_hits && static_cast<std::size_t>(found) < t_hits->size()
+                        ? (*t_hits)[static_cast<std::size_t>(found)]
+                        : entries_[static_cast<std::size_t>(found)].hits;
         if (hits < INT_MAX) ++hits;
     }
     return found;

@@ -62,6 +62,8 @@ public:
     int LoadDomainKeys(const char* fileName);
 
     int FindKey(const char* key, int slot);
+    // Builds what the key searches need, so that searches from several threads only read.
+    void PrepareSearch();
     void LookupCode(CodeEntry& entry);
     int CountUsedCodes(int slot) const;
     const char* LookupField(int slot, const char* key, int column);
@@ -77,6 +79,20 @@ public:
     int EntryHits(int index) const;
     int TableFirst(int slot) const;
     int TableLast(int slot) const;
+
+    // While one exists on a thread, the key searches made on that thread count their hits in
+    // its table (one count per entry) instead of in the entries; AddHits adds such a table.
+    class HitScope {
+    public:
+        HitScope(const LookupFile& lookup, std::vector<int>& table);
+        ~HitScope();
+        HitScope(const HitScope&) = delete;
+        HitScope& operator=(const HitScope&) = delete;
+
+    private:
+        std::vector<int>* outer_;
+    };
+    void AddHits(const std::vector<int>& table);
 
 private:
     struct Entry {

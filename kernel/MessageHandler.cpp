@@ -8,6 +8,7 @@
 
 #include "FileUtil.h"
 #include "Logger.h"
+#include "OutputFile.h"
 
 namespace kv {
 namespace {
@@ -42,7 +43,34 @@ MessageHandler::MessageHandler(const char* path) : log_(1024) {
     Load(path);
 }
 
+MessageHandler::MessageHandler(const MessageHandler& master, RaiseCapture* capture)
+    : messages_(master.messages_), log_(1), capture_(capture) {
+    extended = master.extended;
+    textFlag = master.textFlag;
+}
+
 MessageHandler::~MessageHandler() = default;
+
+void MessageHandler::BeginLogFile(const std::string& path) {
+    AbandonLogFile();
+    logPath_ = path;
+    if (!logFile_) logFile_ = std::make_unique<OutputFile>();
+    if (logFile_->Open(path)) stream_ = logFile_.get();
+}
+
+bool MessageHandler::EndLogFile() {
+    const bool streamed = stream_ != nullptr;
+    stream_ = nullptr;
+    if (!streamed) return log_.WriteToFile(logPath_.c_str());
+    if (logFile_->Commit()) return true;
+    LogPanic("Could not open output file '%s'", logPath_.c_str());
+    return false;
+}
+
+void MessageHandler::AbandonLogFile() {
+    stream_ = nullptr;
+    if (logFile_) logFile_->Abandon();
+}
 
 // Line 1 is a header. Every further line is one message: name TAB type TAB text [TAB ...].
 // Each LF starts the next message, so a file that ends with LF has a last, empty message.
@@ -99,12 +127,12 @@ const Message* MessageHandler::Msg(int number) const {
     return &messages_[static_cast<std::size_t>(number)];
 }
 
-int MessageHandler::NewOccurrence(int line) {
-    int chunk = poolUsed_ / kPoolChunk;
-    if (chunk == static_cast<int>(pool_.size())) pool_.push_back(std::make_unique<Occurrence[]>(kPoolChunk));
-    Occurrence& o = pool_[static_cast<std::size_t>(chunk)][poolUsed_ % kPoolChunk];
-    o.line = line;
-    o.next = -1;
+int MessageHandler::NewBlock() {
+    const int chunk = poolUsed_ / kPoolChunk;
+    if (chunk == static_cast<int>(pool_.size())) pool_.push_back(std::make_unique<OccurrenceBlock[]>(kPoolChunk));
+    OccurrenceBlock& b = Block(poolUsed_);
+    b.used = 0;
+    b.next = -1;
     return poolUsed_++;
 }
 
@@ -117,16 +145,34 @@ void MessageHandler::AddMsg(int number, int line) {
         return;
     }
     Message* msg = (number >= 0 && number < MessageTotal()) ? &messages_[static_cast<std::size_t>(number)] : nullptr;
+    if (capture_)
+        capture_->raises.push_back(Raise{number, line, group});
+    else
+        Count(msg, line, group);
+    AppendLogLine(msg, number, line);
+}
+
+void MessageHandler::Replay(const Raise& raise) {
+    const int number = raise.number;
+    Count((number >= 0 && number < MessageTotal()) ? &messages_[static_cast<std::size_t>(number)] : nullptr,
+          raise.line, raise.group);
+}
+
+void MessageHandler::Count(Message* msg, int line, int raisedGroup) {
     if (msg) {
-        int occ = NewOccurrence(line);
-        if (msg->lastOccurrence >= 0)
-            pool_[static_cast<std::size_t>(msg->lastOccurrence / kPoolChunk)][msg->lastOccurrence % kPoolChunk].next = occ;
-        else
-            msg->firstOccurrence = occ;
-        msg->lastOccurrence = occ;
-        if (group > 0 && group < kGroupCount) {
+        if (msg->lastBlock < 0 || Block(msg->lastBlock).used == OccurrenceBlock::kLines) {
+            const int block = NewBlock();
+            if (msg->lastBlock >= 0)
+                Block(msg->lastBlock).next = block;
+            else
+                msg->firstBlock = block;
+            msg->lastBlock = block;
+        }
+        OccurrenceBlock& last = Block(msg->lastBlock);
+        last.lines[last.used++] = line;
+        if (raisedGroup > 0 && raisedGroup < kGroupCount) {
             ++msg->groupCounts[0];
-            ++msg->groupCounts[group];
+            ++msg->groupCounts[raisedGroup];
         }
         ++msg->count;
         switch (msg->severity) {
@@ -139,7 +185,24 @@ void MessageHandler::AddMsg(int number, int line) {
         }
     }
     ++totals_.messageCount;
-    AppendLogLine(msg, number, line);
+}
+
+void MessageHandler::AddCaseCounts(const int counts[kCaseRows][kGroupCount]) {
+    for (int r = 0; r < kCaseRows; ++r)
+        for (int g = 0; g < kGroupCount; ++g) caseCounts_[r][g] += counts[r][g];
+}
+
+void MessageHandler::CopyCaseCounts(int counts[kCaseRows][kGroupCount]) const {
+    std::memcpy(counts, caseCounts_, sizeof caseCounts_);
+}
+
+void MessageHandler::AppendLog(const tBuffer& text) {
+    text.ForEachBlock([this](const char* data, std::size_t n) {
+        if (stream_)
+            stream_->Append(data, n);
+        else
+            log_.Append(data, static_cast<long>(n));
+    });
 }
 
 // line|name|type|1|ordinal|MX1|[case|]MB5|MB23|MB3|text|[supplement|]LF
@@ -173,7 +236,7 @@ void MessageHandler::AppendLogLine(const Message* msg, int number, int line) {
                               costCentreLength + 1 + cantonLength + 1 + textLength + 1 +
                               (extended ? supplementLength + 1 : 0) + 1;
 
-    char* out = log_.Allocate(total);
+    char* out = capture_ ? capture_->log.Allocate(total) : stream_ ? stream_->Reserve(total) : log_.Allocate(total);
     auto put = [&out](const char* from, std::size_t n) {
         std::memcpy(out, from, n);
         out += n;
@@ -215,7 +278,7 @@ void MessageHandler::Reset() {
     for (Message& m : messages_) {
         m.count = 0;
         std::fill(std::begin(m.groupCounts), std::end(m.groupCounts), 0);
-        m.firstOccurrence = m.lastOccurrence = -1;
+        m.firstBlock = m.lastBlock = -1;
     }
     poolUsed_ = 0;
     std::memset(caseCounts_, 0, sizeof caseCounts_);
@@ -244,11 +307,11 @@ int MessageHandler::CopyOccurrences(int number, int* lines) const {
     const Message* m = Msg(number);
     if (!m) return 0;
     int n = 0;
-    for (int i = m->firstOccurrence; i >= 0 && n < m->count;) {
-        const Occurrence& o = pool_[static_cast<std::size_t>(i / kPoolChunk)][i % kPoolChunk];
-        if (lines) lines[n] = o.line;
-        ++n;
-        i = o.next;
+    for (int i = m->firstBlock; i >= 0 && n < m->count;) {
+        const OccurrenceBlock& b = Block(i);
+        for (int k = 0; k < b.used && n < m->count; ++k, ++n)
+            if (lines) lines[n] = b.lines[k];
+        i = b.next;
     }
     return n;
 }

@@ -7,6 +7,8 @@
 
 namespace kv {
 
+class OutputFile;
+
 inline constexpr int kMaxMessages = 8192;
 inline constexpr int kGroupCount = 16;    // main-cost-centre groups 0..15
 inline constexpr int kCaseRows = 5;       // case count table rows: all, (unused), A, B, C
@@ -23,8 +25,8 @@ struct Message {
     Severity severity = kSevNone;
     int count = 0;
     int groupCounts[kGroupCount] = {};
-    int firstOccurrence = -1;  // index into the occurrence pool
-    int lastOccurrence = -1;
+    int firstBlock = -1;  // the message's lines: a chain of blocks of the occurrence pool
+    int lastBlock = -1;
 };
 
 struct RunTotals {
@@ -36,17 +38,44 @@ struct RunTotals {
     int controlCount = 0;
 };
 
+// One raise as a worker of a parallel check records it: the run's handler counts it later, in
+// file order, as if it had been raised there.
+struct Raise {
+    int number;
+    int line;
+    int group;
+};
+
+// What a worker's handler produces instead of counting: the raises and their log lines.
+struct RaiseCapture {
+    std::vector<Raise> raises;
+    tBuffer log{256};
+};
+
 // Collects every finding of a check: counts by type, by message and by main-cost-centre
 // group, the lines each message was raised on, and one log line per raise.
 class MessageHandler {
 public:
     // Loads the message text file; a missing file raises a panic and leaves no messages.
     explicit MessageHandler(const char* path);
+    // A handler for a worker of a parallel check: the messages and log settings of master
+    // (whose texts it refers to), its raises going to a capture instead of being counted.
+    MessageHandler(const MessageHandler& master, RaiseCapture* capture);
     ~MessageHandler();
     MessageHandler(const MessageHandler&) = delete;
     MessageHandler& operator=(const MessageHandler&) = delete;
 
     void AddMsg(int number, int line);
+    // Counts a raise that a worker captured, exactly as AddMsg counts, without its log line.
+    void Replay(const Raise& raise);
+    // Adds a case count table (a worker's) to this one.
+    void AddCaseCounts(const int counts[kCaseRows][kGroupCount]);
+    void CopyCaseCounts(int counts[kCaseRows][kGroupCount]) const;
+    // Log text that a worker captured, written where this handler's log lines go.
+    void AppendLog(const tBuffer& text);
+    void CaptureTo(RaiseCapture* capture) { capture_ = capture; }
+    // The log file the run's lines go to while they are streamed (null: none).
+    OutputFile* LogStream() const { return stream_; }
     void Reset();
     int FindMsg(const char* name) const;
 
@@ -66,7 +95,16 @@ public:
     // An absent or empty path writes nothing. Returns false after a panic.
     bool WriteMsgList(const char* path, const char* letters) const;
 
+    // The log lines of the run; empty while they are streamed to a file.
     const tBuffer& Log() const { return log_; }
+    // The log file of the coming run: its lines are written while the run goes on (into the
+    // log buffer when no file can be made next to path, and written from there at the end).
+    void BeginLogFile(const std::string& path);
+    // Gives the log file its name. Panics "Could not open output file" and returns false when
+    // it cannot be written; no file of that name is made then.
+    bool EndLogFile();
+    // A run that failed leaves no log file.
+    void AbandonLogFile();
 
     // Log-line context: the current texts of MX field 1 and MB fields 3, 5 and 23.
     void SetLineContext(const char* const* mxInstitution, const char* const* mbCanton,
@@ -82,23 +120,34 @@ public:
     int categoryRow = 0;  // case count table row of the current case
 
 private:
-    struct Occurrence {
-        int line;
-        int next;
+    // The lines of a message fill blocks of the pool one after the other: four bytes a line.
+    struct OccurrenceBlock {
+        static constexpr int kLines = 62;
+        int lines[kLines];
+        int used;
+        int next;  // the message's next block, -1 for none
     };
-    static constexpr int kPoolChunk = 1 << 16;
+    static constexpr int kPoolChunk = 1 << 12;  // blocks per allocation
 
     void Load(const char* path);
-    int NewOccurrence(int line);
+    int NewBlock();
+    OccurrenceBlock& Block(int index) const {
+        return pool_[static_cast<std::size_t>(index / kPoolChunk)][index % kPoolChunk];
+    }
+    void Count(Message* msg, int line, int group);
     void AppendLogLine(const Message* msg, int number, int line);
 
     std::unique_ptr<char[]> fileText_;
     std::vector<Message> messages_;
-    std::vector<std::unique_ptr<Occurrence[]>> pool_;
+    std::vector<std::unique_ptr<OccurrenceBlock[]>> pool_;
     int poolUsed_ = 0;
     RunTotals totals_;
     int caseCounts_[kCaseRows][kGroupCount] = {};
     tBuffer log_;
+    std::unique_ptr<OutputFile> logFile_;
+    std::string logPath_;
+    OutputFile* stream_ = nullptr;  // logFile_ while it takes the log lines
+    RaiseCapture* capture_ = nullptr;
     char caseText_[kCaseTextSize] = "";
     char supplementaryText_[kCaseTextSize] = "";
     const char* const* mxInstitution_ = nullptr;

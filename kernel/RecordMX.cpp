@@ -91,11 +91,15 @@ void RecordMX::Reset() {
     Record::Reset();
 }
 
-void RecordMX::Prepare() {
+void RecordMX::ReadHeaderDates() {
     ParseDate(F(3), creationDate);
     ParseDate(F(5), periodStart);
     ParseDate(F(6), periodEnd);
     deliveryYear = periodStart.isEmpty ? 0 : periodStart.year;
+}
+
+void RecordMX::Prepare() {
+    ReadHeaderDates();
     ResetStatistics();
     // The header's messages belong to no case: they count outside the cost-centre groups, also
     // for a later delivery of the same file.
@@ -143,13 +147,11 @@ void RecordMX::AddCaseStatistics(const char* patient, const char* age, int group
         ++stats.fallCount[0];
         ++stats.fallCount[group];
         std::string_view id(patient);
-        // Beyond kMaxPatients distinct identifiers in a delivery, further ones are not counted.
-        if (id.size() == 16 && patients_.Size() < kMaxPatients && patients_.Insert(id)) {
-            ++stats.patCount[0];
-            ++stats.patCount[group];
-            int years = IntOf(age);
-            stats.patAgeSum[0] += years;
-            stats.patAgeSum[group] += years;
+        if (id.size() == 16) {
+            if (patientCandidates)
+                patientCandidates->push_back(PatientCandidate{id, group, IntOf(age)});
+            else
+                CountPatient(id, group, IntOf(age));
         }
     }
     int (*kind)[16] = nullptr;
@@ -164,6 +166,16 @@ void RecordMX::AddCaseStatistics(const char* patient, const char* age, int group
     ++kind[categoryRow - 2][group];
 }
 
+void RecordMX::CountPatient(std::string_view id, int group, int age) {
+    // Beyond kMaxPatients distinct identifiers in a delivery, further ones are not counted.
+    if (patients_.Size() < kMaxPatients && patients_.Insert(id)) {
+        ++stats.patCount[0];
+        ++stats.patCount[group];
+        stats.patAgeSum[0] += age;
+        stats.patAgeSum[group] += age;
+    }
+}
+
 void RecordMX::CountSite(const char* site) {
     int k = 0;
     if (IsDigits(site) && std::strlen(site) == 2) {
@@ -175,9 +187,16 @@ void RecordMX::CountSite(const char* site) {
 
 void RecordMX::onProcessData() {
     if (mb && mb->loaded) mb->onProcessData();
+    if (deliveryEnd)
+        deliveryEnd();
+    else
+        EndDelivery();
+    loaded = 0;
+}
+
+void RecordMX::EndDelivery() {
     if (!statisticsPath.empty()) WriteStatistics();
     if (correctionMode == 1) WriteCorrectedOutput();
-    loaded = 0;
 }
 
 void RecordMX::WriteStatistics() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,6 +33,14 @@ struct DeliveryStatistics {
     int mediCount = 0;
 };
 
+// A patient of a category-A inpatient case, as a worker of a parallel check passes it on: the
+// run counts it, in file order, only if it is new to the delivery.
+struct PatientCandidate {
+    std::string_view id;
+    int group;
+    int age;
+};
+
 // The delivery header line: checks its own fields, counts the delivery's lines, collects the
 // delivery statistics, publishes the delivery year, and at the end of each delivery finishes
 // the last case and writes the statistics section and the corrected output.
@@ -50,10 +59,20 @@ public:
     void AddCaseStatistics(const char* patient, const char* age, int group, int categoryRow, const char* treatmentType);
     void CountSite(const char* site);
     void ResetStatistics();
+    // Counts a distinct patient of the delivery (by its 16-character identifier) in group.
+    void CountPatient(std::string_view id, int group, int age);
+    // The statistics section and the corrected output of the delivery that ends.
+    void EndDelivery();
+    // Reads the delivery period and the delivery year from the split header fields.
+    void ReadHeaderDates();
     // Appends one finished line and CR LF to the corrected output.
     void CollectCorrectedLine(const char* line);
 
     RecordMB* mb = nullptr;
+    // In a worker of a parallel check: patients go here uncounted, and the end of a delivery
+    // calls deliveryEnd in place of EndDelivery.
+    std::vector<PatientCandidate>* patientCandidates = nullptr;
+    std::function<void()> deliveryEnd;
     std::string statisticsPath;  // empty: no statistics file
     std::string correctedPath;   // set by the loader in correction mode
     std::string dataPath;        // the checked file; the corrected file never replaces it

@@ -107,6 +107,7 @@ enum class Stage { Building, Checking };
 // (the next KV_TestFile builds a new one), one with a handle frees the data file.
 const char* FailedCheck(const char* dataPath, bool outOfMemory, Stage stage = Stage::Checking) {
     LibraryState& g = State();
+    if (g.context && g.context->Handler()) g.context->Handler()->AbandonLogFile();
     if (outOfMemory && stage == Stage::Building) {
         kv::LogPanic("kv: Not enough memory to load the parameter files");
     } else if (outOfMemory) {
@@ -181,9 +182,15 @@ const char* CheckFile(const char* dataPath, int32_t language, int32_t mkVariant,
     context.Handler()->Reset();
     if (context.LoadDataFile(dataPath) != 0 || Panicked()) return FailedCheck(dataPath, false);
     context.SetStatisticsPath(g.reportPath);
-    if (context.TestAll() != 0) return FailedCheck(dataPath, false);
+    // The log is written while the check runs; a run that fails leaves none.
+    kv::MessageHandler& handler = *context.Handler();
+    handler.BeginLogFile(logPath);
+    if (context.TestAll() != 0) {
+        handler.AbandonLogFile();
+        return FailedCheck(dataPath, false);
+    }
     // A log that cannot be written is a panic of its own but does not fail the check.
-    context.Handler()->Log().WriteToFile(logPath.c_str());
+    handler.EndLogFile();
     return nullptr;
 }
 

@@ -80,14 +80,15 @@ void RecordMB::BindCodeEntries() {
 
 // Field values are stored by position, so the 50-field layout needs no moving of values: only
 // the entries are bound to their positions.
-void RecordMB::SetLayout(int count) {
+bool RecordMB::SetLayout(int count) {
     if (count != 90 && count != 50) {
         LogPanic("Unsupported fieldcount (%i) in MB (50 or 90 are allowed)", count);
-        return;
+        return false;
     }
     layoutSlots = diagSlots = treatSlots = count == 90 ? 30 : 10;
     fieldCount = count;
     BindCodeEntries();
+    return true;
 }
 
 void RecordMB::ResetLayout() {
@@ -104,8 +105,8 @@ void RecordMB::Reset() {
 }
 
 void RecordMB::Prepare() {
-    if (layoutSlots == 0) SetLayout(sepCount);
-    if (GetStatus() == kStatusPanic) return;
+    // Only the layout can fail here (the engine status is the loader's to test).
+    if (layoutSlots == 0 && !SetLayout(sepCount)) return;
     diagCount = treatCount = lastDiag = lastTreat = 0;
     if (ordinal <= 2) return;
 

@@ -30,8 +30,8 @@ public:
     void Reset() override;
     void Prepare() override;
 
-    // Fixes the layout for 90 or 50 fields; any other count is a panic.
-    void SetLayout(int count);
+    // Fixes the layout for 90 or 50 fields; any other count is a panic (false).
+    bool SetLayout(int count);
     // Back to "undecided": the next MB line fixes the layout again.
     void ResetLayout();
     int HasDiagnosisPrefix(const char* prefix) const;

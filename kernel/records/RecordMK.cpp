@@ -103,7 +103,11 @@ void RecordMK::Prepare() {
 
 void RecordMK::onProcessData() {
     if (profile.announceCantonalLines) {
-        std::fputs("RecordMK.onProcessData\n", stdout);
+        static constexpr const char kAnnouncement[] = "RecordMK.onProcessData\n";
+        if (announcements)
+            announcements->append(kAnnouncement);
+        else
+            std::fputs(kAnnouncement, stdout);
     }
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "LookupFile.h"
 #include "Rule.h"
 #include "SupplementaryRecord.h"
@@ -32,6 +34,9 @@ public:
     bool GR() const { return variant_ == kMKGR; }
 
     CodeEntry vsnr;  // MK-GR field 9 in the VSNR table
+    // Where the announcement of a finished line goes instead of standard output (a worker of a
+    // parallel check keeps it for the merge).
+    std::string* announcements = nullptr;
 
     // The rules in run order: the variant rules, the reserved MK-GR fields, the case rules.
     static const Rule<RecordMK> variantRules[];
