@@ -185,10 +185,7 @@ const char* CheckFile(const char* dataPath, int32_t language, int32_t mkVariant,
     // The log is written while the check runs; a run that fails leaves none.
     kv::MessageHandler& handler = *context.Handler();
     handler.BeginLogFile(logPath);
-    if (context.TestAll() != 0) {
-        handler.AbandonLogFile();
-        return FailedCheck(dataPath, false);
-    }
+    if (context.TestAll() != 0) return FailedCheck(dataPath, false);  // which abandons the log
     // A log that cannot be written is a panic of its own but does not fail the check.
     handler.EndLogFile();
     return nullptr;
