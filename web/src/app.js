@@ -115,7 +115,8 @@
     a.hidden = false;
   }
 
-  async function runCheck() {
+  // keepRecord: the line of a record shown before, shown again once the check is done.
+  async function runCheck(keepRecord = null) {
     if (!ui.delivery || !ui.release) return;
     const file = ui.delivery;
     const options = { language: ui.language, mk: Number($('mk').value), correction: $('correction').checked ? 1 : 0 };
@@ -145,7 +146,6 @@
       ui.message = null;
       ui.recordLine = null;
       $('record-filter-message').disabled = true;
-      $('status-text').textContent = t('done');
       $('result').hidden = false;
       const base = baseName(file.name);
       link('download-log', result.downloads.log, base + '.log');
@@ -154,7 +154,10 @@
       showTotals();
       showRelease();
       await Promise.all([showOverview(), showMessages('EW'), showRecords('X0104', 0)]);
-      $('view-record').innerHTML = `<p class="hint">${views.esc(t('noRecord'))}</p>`;
+      if (keepRecord) await showRecord(keepRecord);
+      else $('view-record').innerHTML = `<p class="hint">${views.esc(t('noRecord'))}</p>`;
+      // Done only once every view shows the new result.
+      $('status-text').textContent = t('done');
     } catch (e) {
       clearInterval(tick);
       $('status-text').textContent = t('failed') + e.message;
@@ -237,8 +240,7 @@
       // The messages and code texts come from the check: it runs again in the new language.
       if (ui.result) {
         const { tab, recordLine } = ui;
-        await runCheck();
-        if (recordLine && ui.result) await showRecord(recordLine);
+        await runCheck(recordLine);
         showTab(tab);
       }
     });
