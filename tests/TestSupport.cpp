@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -49,6 +50,21 @@ std::vector<std::string> SplitLines(const std::string& text, char sep) {
         start = end + 1;
     }
     return out;
+}
+
+::testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
+    if (actual == expected) return ::testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    const std::size_t lineStart = at == 0 ? 0 : expected.rfind('\n', at - 1) + 1;  // npos + 1 is 0
+    const std::size_t line = static_cast<std::size_t>(std::count(expected.begin(), expected.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n')) + 1;
+    auto lineAt = [lineStart](const std::string& text) {
+        if (lineStart >= text.size()) return std::string("(end)");
+        return text.substr(lineStart, std::min<std::size_t>(text.find('\n', lineStart) - lineStart, 300));
+    };
+    return ::testing::AssertionFailure() << "texts of " << actual.size() << " and " << expected.size()
+                                         << " bytes differ first in line " << line << ":\n  actual:   " << lineAt(actual)
+                                         << "\n  expected: " << lineAt(expected);
 }
 
 std::vector<std::string> SplitFields(const std::string& text, char sep) {

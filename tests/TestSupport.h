@@ -29,6 +29,9 @@ void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
 std::vector<std::string> SplitLines(const std::string& text, char sep = '\n');
 std::vector<std::string> SplitFields(const std::string& text, char sep = '|');
+// Compares large texts (whole logs) and reports the first line that differs: EXPECT_EQ would
+// print, and diff, the whole texts.
+::testing::AssertionResult SameText(const std::string& actual, const std::string& expected);
 
 // Writes text as a scrambled .ix5 file.
 void WriteIx5(const std::string& path, const std::string& text);

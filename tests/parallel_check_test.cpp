@@ -151,7 +151,7 @@ TEST(ParallelCheck, CommandLineOutputsEqualOneThread) {
         Generate(dir.file("gen.dat"), c.generator);
         const std::string data = ReadFile(dir.file("gen.dat"));
         const std::string one = CommandLineOutcome(dir, data, c.options, 1);
-        EXPECT_EQ(CommandLineOutcome(dir, data, c.options, 3), one);
+        EXPECT_TRUE(kvtest::SameText(CommandLineOutcome(dir, data, c.options, 3), one));
         EXPECT_NE(one.find("== .log\n"), std::string::npos);
     }
     // Panics in a late chunk: the same text, status and files as with one thread.
@@ -167,16 +167,24 @@ TEST(ParallelCheck, CommandLineOutputsEqualOneThread) {
         EXPECT_NE(one.find("status 1\n"), std::string::npos);
         EXPECT_NE(one.find("PANIC\t"), std::string::npos);
         EXPECT_NE(one.find("== .log none\n"), std::string::npos);
-        EXPECT_EQ(CommandLineOutcome(dir, faulty, {"-log", "-stat", "-corr"}, 2), one);
+        EXPECT_TRUE(kvtest::SameText(CommandLineOutcome(dir, faulty, {"-log", "-stat", "-corr"}, 2), one));
     }
 }
 
-// The library answers every query alike with one thread and with two.
+// The library answers every query alike with one thread and with two, also for the file it
+// checks next: that file's header messages carry the case key of the last case checked before.
 TEST(ParallelCheck, LibraryAnswersEqualOneThread) {
     if (!ReleaseBuilt()) GTEST_SKIP() << "the sample release is not built in " << KV5_DIST_DIR;
     TempDir dir;
     Generate(dir.file("gen.dat"), {"--cases", "3000", "--seed", "31", "--deliveries", "40", "--error-rate", "0.2"});
     const std::string data = ReadFile(dir.file("gen.dat"));
+    // The next file: the first case of the delivery under a header whose control value is not hex.
+    std::vector<std::string> header = kvtest::SplitFields(data.substr(0, data.find("\r\n")), '|');
+    ASSERT_GT(header.size(), 8u);
+    header[8] = "ZZ";
+    std::string next;
+    for (const std::string& field : header) next += (next.empty() ? "" : "|") + field;
+    next += data.substr(data.find("\r\n"), data.find("\r\nMB|", data.find("\r\n") + 2) - data.find("\r\n")) + "\r\n";
     auto outcome = [&](int threads) {
         ScopedEnv env("KV5_THREADS", std::to_string(threads));
         kvtest::CurrentDir cwd(KV5_DIST_DIR);
@@ -203,9 +211,14 @@ TEST(ParallelCheck, LibraryAnswersEqualOneThread) {
             for (int g = 0; g < kv::kGroupCount; ++g) out += "/" + std::to_string(lib.GetMsgHKSTCount(g, key));
             out += "\n";
         }
-        return out;
+        WriteFile(dir.file("e.dat"), next);
+        failure = lib.TestFile(dir.file("e.dat").c_str(), 'd', 1, 1);
+        out += failure ? failure : "(null)";
+        return out + "\n" + ReadFile(dir.file("e.log"));
     };
-    EXPECT_EQ(outcome(2), outcome(1));
+    const std::string two = outcome(2);
+    EXPECT_TRUE(kvtest::SameText(two, outcome(1)));
+    EXPECT_NE(two.find("|MX014|"), std::string::npos);
 }
 
 // The engine cut into chunks of one case each, with more threads than cases or chunks: every
@@ -230,8 +243,8 @@ TEST(ParallelCheck, ChunksOfSingleCasesEqualOneThread) {
             for (int correction : {0, 1}) {
                 SCOPED_TRACE(c.generator[1] + " cases, correction " + std::to_string(correction));
                 const std::string one = EngineOutcome(data, *profile, c.mkVariant, correction, {1, 1});
-                EXPECT_EQ(EngineOutcome(data, *profile, c.mkVariant, correction, {8, 1}), one);
-                EXPECT_EQ(EngineOutcome(data, *profile, c.mkVariant, correction, {2, 3000}), one);
+                EXPECT_TRUE(kvtest::SameText(EngineOutcome(data, *profile, c.mkVariant, correction, {8, 1}), one));
+                EXPECT_TRUE(kvtest::SameText(EngineOutcome(data, *profile, c.mkVariant, correction, {2, 3000}), one));
             }
         }
     }
@@ -249,7 +262,7 @@ TEST(ParallelCheck, ChunksOfSingleCasesEqualOneThread) {
     };
     for (const std::string& v : variants) {
         const std::string one = EngineOutcome(v, kv::kLibraryProfile, kv::kMKAutomatic, 1, {1, 1});
-        EXPECT_EQ(EngineOutcome(v, kv::kLibraryProfile, kv::kMKAutomatic, 1, {3, 1}), one);
+        EXPECT_TRUE(kvtest::SameText(EngineOutcome(v, kv::kLibraryProfile, kv::kMKAutomatic, 1, {3, 1}), one));
     }
 }
 
