@@ -251,6 +251,7 @@ int Datasource::TestAll() {
         return -1;
     }
     mx_->PrepareRun();
+    mb_->ForgetCases();
     if (threading_.threads > 1) {
         const int parallel = TestAllInParallel();
         if (parallel != -2) return parallel;

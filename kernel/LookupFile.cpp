@@ -57,6 +57,15 @@ CodeEntry::CodeEntry() {
     for (const char*& c : columns) c = kEmpty;
 }
 
+void CodeEntry::Forget() {
+    index = -1;
+    keyLength = 0;
+    isEmpty = 1;
+    found = 0;
+    if (!blankColumns) std::memcpy(columns, kEmptyColumns, sizeof columns);
+    blankColumns = true;
+}
+
 LookupFile::Entry::Entry() {
     for (const char*& c : columns) c = kEmpty;
 }

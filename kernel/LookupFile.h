@@ -41,6 +41,8 @@ struct CodeEntry {
     bool blankColumns = true;
 
     CodeEntry();
+    // Back to the state before the first search.
+    void Forget();
     const char* code() const { return slot && *slot ? *slot : ""; }
     const char* Col(int k) const { return (k >= 0 && k < kMaxColumns) ? columns[k] : ""; }
 };

@@ -284,6 +284,9 @@ void MessageHandler::Reset() {
     std::memset(caseCounts_, 0, sizeof caseCounts_);
     group = 0;
     categoryRow = 0;
+    // A check begins without the case key of a file checked before.
+    caseText_[0] = '\0';
+    supplementaryText_[0] = '\0';
 }
 
 int MessageHandler::FindMsg(const char* name) const {

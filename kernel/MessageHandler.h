@@ -111,7 +111,6 @@ public:
                         const char* const* mbCategory, const char* const* mbCostCentre);
 
     void SetCaseText(const char* text);
-    const char* CaseText() const { return caseText_; }
     void SetSupplementaryText(const char* text);
 
     int currentOrdinal = 0;

@@ -104,7 +104,6 @@ struct ChunkResult {
     bool done = false;
     bool panicked = false;
     std::string panicText;
-    std::string caseText;  // the handler's case text where the chunk ends
     int result = 0;
     int lastLine = 0;
     int lastOrdinal = 0;
@@ -189,7 +188,6 @@ public:
         }
         CloseSegment(out);
         handler_.CopyCaseCounts(out.caseCounts);
-        out.caseText = handler_.CaseText();
         handler_.CaptureTo(nullptr);
         mk.announcements = nullptr;
         mx.patientCandidates = nullptr;
@@ -358,7 +356,6 @@ int Datasource::TestAllInParallel() {
         }
         handler.AppendLog(c.capture.log);
         handler.AddCaseCounts(c.caseCounts);
-        handler.SetCaseText(c.caseText.c_str());  // it stays in force into the next file
         lookup_->AddHits(c.lookupHits);
         if (c.panicked) {
             LogPanic("%s", c.panicText.c_str());

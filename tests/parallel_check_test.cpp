@@ -172,19 +172,32 @@ TEST(ParallelCheck, CommandLineOutputsEqualOneThread) {
 }
 
 // The library answers every query alike with one thread and with two, also for the file it
-// checks next: that file's header messages carry the case key of the last case checked before.
+// checks next, whose result owes nothing to the file before: its header messages carry no case
+// key, and a patient-group line after its header line sees no dates or codes of earlier cases.
 TEST(ParallelCheck, LibraryAnswersEqualOneThread) {
     if (!ReleaseBuilt()) GTEST_SKIP() << "the sample release is not built in " << KV5_DIST_DIR;
     TempDir dir;
     Generate(dir.file("gen.dat"), {"--cases", "3000", "--seed", "31", "--deliveries", "40", "--error-rate", "0.2"});
     const std::string data = ReadFile(dir.file("gen.dat"));
-    // The next file: the first case of the delivery under a header whose control value is not hex.
+    // The next file: a header whose control value is not hex, the line after it, and a
+    // patient-group line of a case of the first file.
     std::vector<std::string> header = kvtest::SplitFields(data.substr(0, data.find("\r\n")), '|');
     ASSERT_GT(header.size(), 8u);
     header[8] = "ZZ";
     std::string next;
     for (const std::string& field : header) next += (next.empty() ? "" : "|") + field;
-    next += data.substr(data.find("\r\n"), data.find("\r\nMB|", data.find("\r\n") + 2) - data.find("\r\n")) + "\r\n";
+    const std::size_t second = data.find("\r\n") + 2;
+    next += "\r\n" + data.substr(second, data.find("\r\n", second) + 2 - second);
+    const std::size_t md = data.find("\r\nMD|") + 2;
+    ASSERT_NE(md, std::string::npos + 2);
+    next += data.substr(md, data.find("\r\n", md) + 2 - md);
+    const std::string fresh = [&] {
+        kvtest::CurrentDir cwd(KV5_DIST_DIR);
+        WriteFile(dir.file("e.dat"), next);
+        kvtest::LibraryHost lib;
+        lib.TestFile(dir.file("e.dat").c_str(), 'd', 1, 1);
+        return ReadFile(dir.file("e.log"));
+    }();
     auto outcome = [&](int threads) {
         ScopedEnv env("KV5_THREADS", std::to_string(threads));
         kvtest::CurrentDir cwd(KV5_DIST_DIR);
@@ -218,7 +231,10 @@ TEST(ParallelCheck, LibraryAnswersEqualOneThread) {
     };
     const std::string two = outcome(2);
     EXPECT_TRUE(kvtest::SameText(two, outcome(1)));
-    EXPECT_NE(two.find("|MX014|"), std::string::npos);
+    // The next file's log is the one a fresh library writes.
+    EXPECT_NE(fresh.find("|MX014|"), std::string::npos);
+    EXPECT_NE(fresh.find("\n3|MD"), std::string::npos);
+    EXPECT_TRUE(kvtest::SameText(two.substr(two.size() - std::min(two.size(), fresh.size())), fresh));
 }
 
 // The engine cut into chunks of one case each, with more threads than cases or chunks: every

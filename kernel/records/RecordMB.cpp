@@ -1,6 +1,7 @@
 #include "RecordMB.h"
 
 #include <charconv>
+#include <cstring>
 #include <ctime>
 
 #include "Logger.h"
@@ -97,6 +98,19 @@ void RecordMB::ResetLayout() {
 }
 
 int RecordMB::Year() const { return header ? header->deliveryYear : 2016; }
+
+void RecordMB::ForgetCases() {
+    for (CodeEntry* list : {diagnoses, treatments})
+        for (int i = 0; i < kMBCodeEntries; ++i) list[i].Forget();
+    for (CodeEntry& e : residence) e.Forget();
+    for (CodeEntry& e : nationality) e.Forget();
+    birthDate = admissionDate = dischargeDate = mainTreatmentDate = DateInfo{};
+    diagCount = treatCount = lastDiag = lastTreat = 0;
+    ageYearDiff = ageDays = 0;
+    ageYears = -1;
+    std::strcpy(ageText, "0");
+    stayHours = 0;
+}
 
 void RecordMB::Reset() {
     hasMN = hasMP = hasMD = hasMK = 0;

@@ -34,6 +34,9 @@ public:
     bool SetLayout(int count);
     // Back to "undecided": the next MB line fixes the layout again.
     void ResetLayout();
+    // Forgets what the cases of an earlier check left in the derived values (searched codes,
+    // dates, ages, stay): the line after a header, which is not prepared, shows none of it.
+    void ForgetCases();
     int HasDiagnosisPrefix(const char* prefix) const;
 
     // Field positions of the current layout.
