@@ -1,8 +1,6 @@
 #include "OutputFile.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace kv {
 
@@ -125,15 +123,15 @@ bool OutputFile::Commit() {
         std::remove(temporary_.c_str());
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary_, path_, ec);
-    if (ec) {
-        // Some systems do not rename onto an existing file: the older file gives way first.
-        std::error_code ignored;
-        if (!std::filesystem::is_directory(path_, ignored) && std::filesystem::remove(path_, ignored))
-            std::filesystem::rename(temporary_, path_, ec);
-    }
-    if (ec) {
+    // The names go to the C library as they are, as for every other file the engine opens
+    // (on Windows in the ANSI code page, which std::filesystem would read as UTF-8).
+    bool renamed = std::rename(temporary_.c_str(), path_.c_str()) == 0;
+#if defined(_WIN32)
+    // Windows does not rename onto an existing file: the older file gives way first (remove
+    // deletes a file only, never a folder of that name).
+    if (!renamed && std::remove(path_.c_str()) == 0) renamed = std::rename(temporary_.c_str(), path_.c_str()) == 0;
+#endif
+    if (!renamed) {
         std::remove(temporary_.c_str());
         return false;
     }

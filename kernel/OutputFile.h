@@ -19,14 +19,8 @@ inline constexpr bool kThreadsAvailable = false;
 inline constexpr bool kThreadsAvailable = true;
 #endif
 
-// Whether the log is streamed to its file while the check runs. On Windows it is written at the
-// end of the run, as one block: a log streamed by the 32-bit library could not be opened by its
-// host afterwards under Wine, and until that is understood the Windows builds keep the older way.
-#if defined(_WIN32)
-inline constexpr bool kStreamedOutput = false;
-#else
+// Whether the log is streamed to its file while the check runs.
 inline constexpr bool kStreamedOutput = kThreadsAvailable;
-#endif
 
 // An output file written while the check runs: text goes into a few fixed blocks, a writer
 // thread writes each full block to disk, and the producer waits only when every block is full.
