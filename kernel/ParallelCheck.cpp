@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -47,10 +48,16 @@ namespace {
 constexpr int kHeaderFields = 9;
 
 // A copy of a delivery's header line, split, for workers that start within the delivery.
+// The fields point into the object's own text (a short line lies inside the string object
+// itself), so a copy stays where it was made: not copyable, not movable, kept in a deque.
 struct HeaderCopy {
     std::string text;
     const char* fields[kHeaderFields] = {"", "", "", "", "", "", "", "", ""};
     int lineNumber = 0;
+
+    HeaderCopy() = default;
+    HeaderCopy(const HeaderCopy&) = delete;
+    HeaderCopy& operator=(const HeaderCopy&) = delete;
 
     void Take(const char* line, std::size_t n, int number) {
         text.assign(line, n);
@@ -247,7 +254,7 @@ int Datasource::TestAllInParallel() {
     char* const dataEnd = dataStart_ + dataSize_;
     char* const limit = dataEnd - 1;
     std::vector<ChunkPlan> plans(1);
-    std::vector<HeaderCopy> headers;
+    std::deque<HeaderCopy> headers;
     plans[0].begin = cursor_;
     int layout = 0;
     {

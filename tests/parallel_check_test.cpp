@@ -282,6 +282,25 @@ TEST(ParallelCheck, ChunksOfSingleCasesEqualOneThread) {
     }
 }
 
+// Inputs on which the fuzzer's two-thread mode found faults (tests/fixtures/parallel): with one
+// case per chunk two threads give what one thread gives, in both profiles, with and without
+// corrections, and the sanitizers see nothing.
+TEST(ParallelCheck, FuzzFindingsEqualOneThread) {
+    if (!ReleaseBuilt()) GTEST_SKIP() << "the sample release is not built in " << KV5_DIST_DIR;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(KV5_SOURCE_DIR) + "/tests/fixtures/parallel")) {
+        const std::string data = ReadFile(entry.path().string());
+        ++files;
+        for (const kv::EngineProfile* profile : {&kv::kLibraryProfile, &kv::kCommandLineProfile})
+            for (int correction : {0, 1}) {
+                SCOPED_TRACE(entry.path().filename().string() + ", correction " + std::to_string(correction));
+                const std::string one = EngineOutcome(data, *profile, kv::kMKAutomatic, correction, {1, 1});
+                EXPECT_TRUE(kvtest::SameText(EngineOutcome(data, *profile, kv::kMKAutomatic, correction, {2, 1}), one));
+            }
+    }
+    EXPECT_GE(files, 1);
+}
+
 // The streamed file: all blocks in order, its name only on success, an older file untouched by
 // a run that is abandoned.
 TEST(OutputFileTest, CommitsWholeFileAndAbandonKeepsTheOlderOne) {
