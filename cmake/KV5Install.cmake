@@ -86,8 +86,9 @@ else()
   message(STATUS "rsvg-convert not found: the PNG icons are not built or installed")
 endif()
 
-# The install tree test: installs this build into a temporary folder and checks it.
-if(KV5_TESTS)
+# The install tree test: installs this build into a temporary folder and checks it (not in the
+# ThreadSanitizer tree, which has no desktop program to install).
+if(KV5_TESTS AND NOT KV5_TSAN)
   enable_testing()
   add_test(NAME install_tree COMMAND ${CMAKE_SOURCE_DIR}/tests/install_tree.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
   set_tests_properties(install_tree PROPERTIES TIMEOUT 600

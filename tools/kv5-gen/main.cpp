@@ -143,10 +143,10 @@ int main(int argc, char** argv) {
     if (!out) return Fail("cannot write " + opt.out);
     kvgen::Summary summary;
     bool ok = kvgen::Generate(opt, release, out, summary, error);
-    if (out != stdout && std::fclose(out) != 0) ok = false;
-    if (out == stdout && std::fflush(out) != 0) ok = false;
+    const bool toFile = out != stdout;
+    if ((toFile ? std::fclose(out) : std::fflush(out)) != 0) ok = false;
     if (!ok) {
-        if (out != stdout) std::remove(opt.out.c_str());
+        if (toFile) std::remove(opt.out.c_str());
         return Fail("cannot write " + opt.out + (error.empty() ? "" : ": " + error));
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
