@@ -38,23 +38,26 @@ kv::Datasource* ContextFor(int mkVariant, int correction, bool library, int thre
     return slot.get();
 }
 
-std::string ReadAndRemove(const std::string& path) {
+std::string ReadBytes(const std::string& path) {
     std::string bytes;
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         char buffer[4096];
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
         std::fclose(f);
     }
-    std::remove(path.c_str());
     return bytes;
 }
 
-// Checks the input file and describes what the check left: result, status, log, totals, every
-// message's counts and lines, the statistics and the corrected file.
-std::string Check(kv::Datasource* ds, const std::string& path) {
+// Checks the input file and, when asked to, describes what the check left: result, status, log,
+// totals, every message's counts and lines, the statistics and the corrected file.
+std::string Check(kv::Datasource* ds, const std::string& path, bool describe) {
+    // No statistics or corrected file of an earlier input stands in for one this check does not write.
+    std::remove(kvfuzz::ScratchPath(".rep").c_str());
+    std::remove(kvfuzz::ScratchPath("_corr.dat").c_str());
     kv::ResetStatus();
     std::string out;
     if (ds->LoadDataFile(path.c_str()) == 0) out += "result " + std::to_string(ds->TestAll()) + "\n";
+    if (!describe) return out;
     out += "status " + std::to_string(kv::GetStatus()) + " " + kv::GetStatusText() + "\n";
     const kv::MessageHandler& h = *ds->Handler();
     std::string log(h.Log().Total() + 1, '\0');
@@ -72,8 +75,8 @@ std::string Check(kv::Datasource* ds, const std::string& path) {
         for (int g = 0; g < kv::kGroupCount; ++g) out += " " + std::to_string(h.GroupCount(n, g));
         for (int line : lines) out += " " + std::to_string(line);
     }
-    out += "\n== statistics\n" + ReadAndRemove(kvfuzz::ScratchPath(".rep"));
-    out += "\n== corrected\n" + ReadAndRemove(kvfuzz::ScratchPath("_corr.dat"));
+    out += "\n== statistics\n" + ReadBytes(kvfuzz::ScratchPath(".rep"));
+    out += "\n== corrected\n" + ReadBytes(kvfuzz::ScratchPath("_corr.dat"));
     return out;
 }
 
@@ -89,9 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     kv::Datasource* ds = ContextFor(mkVariant, correction, library, twoThreads ? 2 : 0);
     const std::string path = kvfuzz::ScratchPath(".dat");
     kvfuzz::WriteBytes(path, data + 1, size - 1);
-    const std::string outcome = Check(ds, path);
+    const std::string outcome = Check(ds, path, twoThreads);
     if (twoThreads) {
-        const std::string oneThread = Check(ContextFor(mkVariant, correction, library, 1), path);
+        const std::string oneThread = Check(ContextFor(mkVariant, correction, library, 1), path, true);
         if (outcome != oneThread) {
             std::size_t at = 0;
             while (at < outcome.size() && at < oneThread.size() && outcome[at] == oneThread[at]) ++at;
