@@ -30,11 +30,13 @@ void AppendInt(std::string& out, int value) {
     out.append(digits, result.ptr);
 }
 
-void CopyBounded(char* dest, const char* src) {
+// Returns the length copied.
+std::size_t CopyBounded(char* dest, const char* src) {
     std::size_t n = src ? std::strlen(src) : 0;
     if (n >= kCaseTextSize) n = kCaseTextSize - 1;
     if (n) std::memcpy(dest, src, n);
     dest[n] = '\0';
+    return n;
 }
 
 }  // namespace
@@ -205,36 +207,62 @@ void MessageHandler::AppendLog(const tBuffer& text) {
     });
 }
 
+// The columns between the message's type and its text. They change with the record, the case
+// and the header's and case's fields, not from one message to the next.
+const std::string& MessageHandler::LineColumns() {
+    LineColumnsCache& c = lineColumns_;
+    const bool caseColumns = currentOrdinal > 2;
+    const char* const institution = mxInstitution_ ? *mxInstitution_ : "";
+    const char* const category = caseColumns && mbCategory_ ? *mbCategory_ : "";
+    const char* const costCentre = caseColumns && mbCostCentre_ ? *mbCostCentre_ : "";
+    const char* const canton = caseColumns && mbCanton_ ? *mbCanton_ : "";
+    if (c.valid && c.ordinal == currentOrdinal && c.extended == extended && c.institution == institution &&
+        c.category == category && c.costCentre == costCentre && c.canton == canton)
+        return c.text;
+    c.valid = true;
+    c.ordinal = currentOrdinal;
+    c.extended = extended;
+    c.institution = institution;
+    c.category = category;
+    c.costCentre = costCentre;
+    c.canton = canton;
+    char ordinalText[16];
+    c.text.assign("|1|");
+    c.text.append(ordinalText, std::to_chars(ordinalText, ordinalText + sizeof ordinalText, currentOrdinal).ptr);
+    c.text += '|';
+    c.text += institution;
+    c.text += '|';
+    if (extended) {
+        c.text += caseText_;
+        c.text += '|';
+    }
+    c.text += category;
+    c.text += '|';
+    c.text += costCentre;
+    c.text += '|';
+    c.text += canton;
+    c.text += '|';
+    return c.text;
+}
+
 // line|name|type|1|ordinal|MX1|[case|]MB5|MB23|MB3|text|[supplement|]LF
 // The line's length is known before it is written, so it goes straight into the log buffer.
 void MessageHandler::AppendLogLine(const Message* msg, int number, int line) {
-    char lineText[16], numberText[16], ordinalText[16];
+    char lineText[16], numberText[16];
     auto digits = [](char* buffer, int value) {
         return static_cast<std::size_t>(std::to_chars(buffer, buffer + 16, value).ptr - buffer);
     };
     const std::size_t lineLength = digits(lineText, line);
     const std::size_t numberLength = msg ? 0 : digits(numberText, number);
-    const std::size_t ordinalLength = digits(ordinalText, currentOrdinal);
-    const bool caseColumns = currentOrdinal > 2;
     const char* const name = msg ? msg->name : "#";
     const std::size_t nameLength = msg ? msg->nameLength : 1;
     const char type = msg ? msg->type : '\0';
-    const char* const institution = mxInstitution_ ? *mxInstitution_ : "";
-    const char* const category = caseColumns && mbCategory_ ? *mbCategory_ : "";
-    const char* const costCentre = caseColumns && mbCostCentre_ ? *mbCostCentre_ : "";
-    const char* const canton = caseColumns && mbCanton_ ? *mbCanton_ : "";
+    const std::string& columns = LineColumns();
     const char* const text = textFlag == 1 && msg ? msg->text : "";
     const std::size_t textLength = textFlag == 1 && msg ? msg->textLength : 0;
-
-    const std::size_t institutionLength = std::strlen(institution);
-    const std::size_t categoryLength = std::strlen(category), costCentreLength = std::strlen(costCentre);
-    const std::size_t cantonLength = std::strlen(canton);
-    const std::size_t caseLength = extended ? std::strlen(caseText_) : 0;
-    const std::size_t supplementLength = extended ? std::strlen(supplementaryText_) : 0;
-    const std::size_t total = lineLength + 1 + nameLength + numberLength + 1 + (type ? 1 : 0) + 3 + ordinalLength + 1 +
-                              institutionLength + 1 + (extended ? caseLength + 1 : 0) + categoryLength + 1 +
-                              costCentreLength + 1 + cantonLength + 1 + textLength + 1 +
-                              (extended ? supplementLength + 1 : 0) + 1;
+    const std::size_t supplementLength = extended ? supplementLength_ : 0;
+    const std::size_t total = lineLength + 1 + nameLength + numberLength + 1 + (type ? 1 : 0) + columns.size() +
+                              textLength + 1 + (extended ? supplementLength + 1 : 0) + 1;
 
     char* out = capture_ ? capture_->log.Allocate(total) : stream_ ? stream_->Reserve(total) : log_.Allocate(total);
     auto put = [&out](const char* from, std::size_t n) {
@@ -247,27 +275,14 @@ void MessageHandler::AppendLogLine(const Message* msg, int number, int line) {
     put(numberText, numberLength);
     *out++ = '|';
     if (type) *out++ = type;
-    put("|1|", 3);
-    put(ordinalText, ordinalLength);
-    *out++ = '|';
-    put(institution, institutionLength);
-    *out++ = '|';
-    if (extended) {
-        put(caseText_, caseLength);
-        *out++ = '|';
-    }
-    put(category, categoryLength);
-    *out++ = '|';
-    put(costCentre, costCentreLength);
-    *out++ = '|';
-    put(canton, cantonLength);
-    *out++ = '|';
+    put(columns.data(), columns.size());
     put(text, textLength);
     *out++ = '|';
     if (extended) {
         put(supplementaryText_, supplementLength);
         *out++ = '|';
         supplementaryText_[0] = '\0';
+        supplementLength_ = 0;
     }
     *out = '\n';
 }
@@ -287,6 +302,8 @@ void MessageHandler::Reset() {
     // A check begins without the case key of a file checked before.
     caseText_[0] = '\0';
     supplementaryText_[0] = '\0';
+    supplementLength_ = 0;
+    ForgetLineColumns();
 }
 
 int MessageHandler::FindMsg(const char* name) const {
@@ -372,8 +389,13 @@ void MessageHandler::SetLineContext(const char* const* mxInstitution, const char
     mbCostCentre_ = mbCostCentre;
 }
 
-void MessageHandler::SetCaseText(const char* text) { CopyBounded(caseText_, text); }
+void MessageHandler::SetCaseText(const char* text) {
+    CopyBounded(caseText_, text);
+    ForgetLineColumns();
+}
 
-void MessageHandler::SetSupplementaryText(const char* text) { CopyBounded(supplementaryText_, text); }
+void MessageHandler::SetSupplementaryText(const char* text) {
+    supplementLength_ = CopyBounded(supplementaryText_, text);
+}
 
 }  // namespace kv

@@ -112,6 +112,9 @@ public:
 
     void SetCaseText(const char* text);
     void SetSupplementaryText(const char* text);
+    // A field of the log-line context may show another text at the same place (a new line, a
+    // correction): the columns made from it are made again for the next log line.
+    void ForgetLineColumns() { lineColumns_.valid = false; }
 
     int currentOrdinal = 0;
     int extended = 0;
@@ -136,6 +139,20 @@ private:
     }
     void Count(Message* msg, int line, int group);
     void AppendLogLine(const Message* msg, int number, int line);
+    const std::string& LineColumns();
+
+    // "|1|ordinal|institution|[case|]category|cost centre|canton|", the part every log line of
+    // a record repeats, with what it was made from.
+    struct LineColumnsCache {
+        bool valid = false;
+        int ordinal = 0;
+        int extended = 0;
+        const char* institution = nullptr;
+        const char* category = nullptr;
+        const char* costCentre = nullptr;
+        const char* canton = nullptr;
+        std::string text;
+    };
 
     std::unique_ptr<char[]> fileText_;
     std::vector<Message> messages_;
@@ -150,6 +167,8 @@ private:
     RaiseCapture* capture_ = nullptr;
     char caseText_[kCaseTextSize] = "";
     char supplementaryText_[kCaseTextSize] = "";
+    std::size_t supplementLength_ = 0;
+    LineColumnsCache lineColumns_;
     const char* const* mxInstitution_ = nullptr;
     const char* const* mbCanton_ = nullptr;
     const char* const* mbCategory_ = nullptr;

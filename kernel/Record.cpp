@@ -106,6 +106,21 @@ int Record::IntOf(const char* text) {
     return static_cast<int>(negative ? -v : v);
 }
 
+void Record::SetField(int i, const char* text) {
+    if (i >= 0 && i < SlotCount()) {
+        values[static_cast<std::size_t>(i)] = text;
+        fieldsChanged_ = true;
+        if (handler) handler->ForgetLineColumns();
+    }
+}
+
+// The texts of the line before, and what was made from them, are gone.
+void Record::BeginLine() {
+    ownText_.Reset();
+    fieldsChanged_ = false;
+    if (handler) handler->ForgetLineColumns();
+}
+
 void Record::CutField(int i, int n) {
     if (i < 0 || i >= SlotCount() || n < 0) return;
     const char* v = values[static_cast<std::size_t>(i)];

@@ -62,21 +62,13 @@ public:
     int Int(int i) const { return IntOf(F(i)); }
     static int IntOf(const char* text);
     // A correction: the field now shows text (a literal or storage the record owns).
-    void SetField(int i, const char* text) {
-        if (i >= 0 && i < SlotCount()) {
-            values[static_cast<std::size_t>(i)] = text;
-            fieldsChanged_ = true;
-        }
-    }
+    void SetField(int i, const char* text);
     // Cuts field i to its first n characters (a copy in the record's own text area).
     void CutField(int i, int n);
     // A copy of text (n bytes) in the record's own text area, valid until the next line.
     const char* OwnText(const char* text, std::size_t n);
     // Called by the loader before every new line.
-    void BeginLine() {
-        ownText_.Reset();
-        fieldsChanged_ = false;
-    }
+    void BeginLine();
     const char* const* SlotRef(int i) const { return &values[static_cast<std::size_t>(i)]; }
     // How many values the loader stores for the current line.
     int StoreLimit() const { return fieldCount < SlotCount() ? fieldCount : SlotCount(); }

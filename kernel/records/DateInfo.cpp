@@ -33,8 +33,14 @@ int FirstDayOfMonth(int year, int month) {
 }  // namespace
 
 int ParseDate(const char* text, DateInfo& info) {
-    info = DateInfo{};
     if (!text) text = "";
+    // Most date fields are empty. A DateInfo is written only here, so one that is empty already
+    // holds everything an empty text gives but the text itself.
+    if (*text == '\0' && info.isEmpty) {
+        info.text = text;
+        return 0;
+    }
+    info = DateInfo{};
     info.text = text;
     info.length = static_cast<int>(std::strlen(text));
     info.isEmpty = info.length == 0 ? 1 : 0;
