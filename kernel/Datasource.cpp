@@ -181,7 +181,7 @@ int Datasource::LoadDataFile(const char* path) {
     data_ = FileContent{};
     dataStart_ = cursor_ = nullptr;
     dataSize_ = 0;
-    if (!ReadWholeFile(dataPath_.c_str(), 2, data_)) {
+    if (!ReadWholeFile(dataPath_.c_str(), 2, data_, threading_.threads)) {
         const std::string size = std::to_string(data_.fileSize);
         switch (data_.failure) {
             case ReadFailure::NoMemory:

@@ -25,8 +25,9 @@ struct FileContent {
 // Reads path into out with trailingZeros zero bytes after the content. The size is taken from
 // the open file (64-bit, also in a 32-bit process). Returns false when the file cannot be opened,
 // is not a regular file, does not fit into memory or cannot be read to its end; out then holds
-// no data, and out.failure says why.
-bool ReadWholeFile(const char* path, std::size_t trailingZeros, FileContent& out);
+// no data, and out.failure says why. A large file is read in up to `readers` pieces at once,
+// each through a handle of its own (a piece that cannot be read so is read through the first).
+bool ReadWholeFile(const char* path, std::size_t trailingZeros, FileContent& out, int readers = 1);
 
 // True for a character that ends a folder in a path: "/" everywhere; on Windows also "\" and
 // the ":" of a drive ("C:" names the current folder of drive C).

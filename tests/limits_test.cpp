@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "Datasource.h"
+#include "FileUtil.h"
 #include "Logger.h"
 #include "RecordMK.h"
 #include "RecordMX.h"
@@ -113,6 +116,30 @@ TEST(DataSafety, CorrectedFileNeverOverwritesTheDataFile) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("could not open the corrected file"), std::string::npos);
     EXPECT_EQ(kvtest::ReadFile(dir.file("d.dat")), data);
+}
+
+// A large file read in pieces at once comes out as read in one piece, with its zero bytes after
+// it, whatever the number of readers (a piece's last byte is the next one's neighbour).
+TEST(Limits, FileReadInPiecesEqualsTheFile) {
+    TempDir dir;
+    const std::string path = dir.file("pieces.dat");
+    std::string content(std::size_t{97} << 20, '\0');
+    std::uint32_t x = 12345;
+    for (char& c : content) c = static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        ASSERT_EQ(std::fwrite(content.data(), 1, content.size(), f), content.size());
+        ASSERT_EQ(std::fclose(f), 0);
+    }
+    for (int readers : {1, 2, 3, 8}) {
+        kv::FileContent file;
+        ASSERT_TRUE(kv::ReadWholeFile(path.c_str(), 2, file, readers)) << readers;
+        ASSERT_EQ(file.size, content.size());
+        EXPECT_EQ(std::memcmp(file.data.get(), content.data(), content.size()), 0) << readers;
+        EXPECT_EQ(file.data[content.size()], '\0');
+        EXPECT_EQ(file.data[content.size() + 1], '\0');
+    }
 }
 
 // A file of more than 4 GiB: one line carries 4.3 GB of text after its last separator, and the
