@@ -84,6 +84,92 @@ struct ChunkPlan {
     std::string cantonalField1;  // field 1 of the last cantonal line with one
 };
 
+// Walks the line starts as the loader will and cuts the file into chunks at cases, one chunk at
+// a time, noting what a worker needs of the lines before its chunk. The threads ask it for the
+// next chunk while the chunks before are checked, so the walk costs no time of its own.
+class Planner {
+public:
+    Planner(char* begin, char* dataEnd, std::size_t target)
+        : p_(begin), dataEnd_(dataEnd), limit_(dataEnd - 1), target_(target) {
+        plans_.emplace_back();
+        plans_.back().begin = begin;
+    }
+
+    // Chunks whose end is known.
+    std::size_t Ready() const { return done_ ? plans_.size() : plans_.size() - 1; }
+    bool Done() const { return done_; }
+    const ChunkPlan& Plan(std::size_t k) const { return plans_[k]; }
+    const HeaderCopy& Header(int delivery) const { return headers_[static_cast<std::size_t>(delivery)]; }
+    // The separator count of the file's first MB line, 0 before one was seen.
+    int Layout() const { return layout_; }
+
+    // Walks on to the next cut (or the end), which makes one more chunk ready.
+    void Step() {
+        const std::size_t ready = Ready();
+        while (!done_ && Ready() == ready) {
+            if (p_ >= limit_) {
+                Finish();
+                break;
+            }
+            const int kind = ClassifyLine(p_);
+            if (kind == kEmptyLine || kind == kUnknownLine) {  // the walk stops there
+                Finish();
+                break;
+            }
+            if (kind == kKindMB && previous_ != kKindMX &&
+                static_cast<std::size_t>(p_ - plans_.back().begin) >= target_) {
+                plans_.back().end = p_;
+                ChunkPlan next;
+                next.begin = p_;
+                next.linesBefore = lines_;
+                next.ordinalBefore = ordinal_;
+                next.delivery = static_cast<int>(headers_.size()) - 1;
+                next.cantonalSeen = cantonalSeen_;
+                next.cantonalField1 = cantonalField1_;
+                plans_.push_back(std::move(next));
+            }
+            ++lines_;
+            ++ordinal_;
+            char* cr = static_cast<char*>(std::memchr(p_, '\r', static_cast<std::size_t>(dataEnd_ - p_)));
+            char* lineEnd = cr ? cr : dataEnd_;
+            if (kind == kKindMX) {
+                ordinal_ = 1;
+                headers_.emplace_back();
+                headers_.back().Take(p_, static_cast<std::size_t>(lineEnd - p_), lines_);
+            } else if (kind == kKindMB && layout_ == 0) {
+                layout_ = static_cast<int>(std::count(p_, lineEnd, '|'));
+            } else if (kind == kKindMK) {
+                cantonalSeen_ = true;
+                if (char* bar = static_cast<char*>(std::memchr(p_, '|', static_cast<std::size_t>(lineEnd - p_)))) {
+                    char* fieldEnd = bar + 1;
+                    while (fieldEnd < lineEnd && *fieldEnd != '|') ++fieldEnd;
+                    cantonalField1_.assign(bar + 1, static_cast<std::size_t>(fieldEnd - bar - 1));
+                }
+            }
+            previous_ = kind;
+            p_ = cr ? cr + 2 : dataEnd_;
+        }
+    }
+
+private:
+    void Finish() {
+        plans_.back().end = limit_;
+        done_ = true;
+    }
+
+    char* p_;
+    char* const dataEnd_;
+    char* const limit_;
+    const std::size_t target_;
+    // Deques: what a thread was given stays where it is while the walk adds more.
+    std::deque<ChunkPlan> plans_;
+    std::deque<HeaderCopy> headers_;
+    int lines_ = 0, ordinal_ = 0, previous_ = 0, layout_ = 0;
+    bool cantonalSeen_ = false;
+    std::string cantonalField1_;
+    bool done_ = false;
+};
+
 // The part of a chunk that belongs to one delivery.
 struct Segment {
     bool startsWithHeader = false;
@@ -250,63 +336,18 @@ int Datasource::TestAllInParallel() {
     const std::size_t target =
         std::max(minimum, std::min<std::size_t>(std::size_t{8} << 20, dataSize_ / (static_cast<std::size_t>(threads) * 4)));
 
-    // Plan: walk the line starts as the loader will, cut at cases, note what workers need.
-    char* const dataEnd = dataStart_ + dataSize_;
-    char* const limit = dataEnd - 1;
-    std::vector<ChunkPlan> plans(1);
-    std::deque<HeaderCopy> headers;
-    plans[0].begin = cursor_;
-    int layout = 0;
-    {
-        char* p = cursor_;
-        int lines = 0, ordinal = 0, previous = 0;
-        bool cantonalSeen = false;
-        std::string cantonalField1;
-        while (p < limit) {
-            const int kind = ClassifyLine(p);
-            if (kind == kEmptyLine || kind == kUnknownLine) break;  // the walk stops there
-            if (kind == kKindMB && previous != kKindMX && static_cast<std::size_t>(p - plans.back().begin) >= target) {
-                plans.back().end = p;
-                ChunkPlan next;
-                next.begin = p;
-                next.linesBefore = lines;
-                next.ordinalBefore = ordinal;
-                next.delivery = static_cast<int>(headers.size()) - 1;
-                next.cantonalSeen = cantonalSeen;
-                next.cantonalField1 = cantonalField1;
-                plans.push_back(std::move(next));
-            }
-            ++lines;
-            ++ordinal;
-            char* cr = static_cast<char*>(std::memchr(p, '\r', static_cast<std::size_t>(dataEnd - p)));
-            char* lineEnd = cr ? cr : dataEnd;
-            if (kind == kKindMX) {
-                ordinal = 1;
-                headers.emplace_back();
-                headers.back().Take(p, static_cast<std::size_t>(lineEnd - p), lines);
-            } else if (kind == kKindMB && layout == 0) {
-                layout = static_cast<int>(std::count(p, lineEnd, '|'));
-            } else if (kind == kKindMK) {
-                cantonalSeen = true;
-                if (char* bar = static_cast<char*>(std::memchr(p, '|', static_cast<std::size_t>(lineEnd - p)))) {
-                    char* fieldEnd = bar + 1;
-                    while (fieldEnd < lineEnd && *fieldEnd != '|') ++fieldEnd;
-                    cantonalField1.assign(bar + 1, static_cast<std::size_t>(fieldEnd - bar - 1));
-                }
-            }
-            previous = kind;
-            p = cr ? cr + 2 : dataEnd;
-        }
-        plans.back().end = limit;
-    }
-    if (plans.size() < 2) return -2;
+    // The first chunk's end; a file of one chunk is checked on one thread.
+    Planner planner(cursor_, dataStart_ + dataSize_, target);
+    planner.Step();
+    if (planner.Ready() < 1 || planner.Done()) return -2;
+    const ChunkPlan& firstChunk = planner.Plan(0);
 
     lookup_->PrepareSearch();
     const bool cantonalLoaded = MK()->loaded != 0;
-    const int chunkCount = static_cast<int>(plans.size());
     const int window = threads * 2;
-    std::vector<std::unique_ptr<ChunkResult>> results(static_cast<std::size_t>(chunkCount));
-    for (auto& r : results) r = std::make_unique<ChunkResult>();
+    // The result of each chunk handed out, until it is merged (deque: entries stay in place).
+    std::deque<std::unique_ptr<ChunkResult>> results;
+    results.push_back(std::make_unique<ChunkResult>());  // the first chunk's: merged by its own check
     std::mutex mutex;
     std::condition_variable progress;
     int nextChunk = 1;
@@ -375,13 +416,15 @@ int Datasource::TestAllInParallel() {
 
     // Merges the chunks that are ready, in order, one thread at a time (lock held on entry).
     auto mergeReady = [&](std::unique_lock<std::mutex>& lock) {
-        while (!stop && !mergeBusy && merged < chunkCount && results[static_cast<std::size_t>(merged)]->done) {
+        while (!stop && !mergeBusy && merged < static_cast<int>(results.size()) &&
+               results[static_cast<std::size_t>(merged)]->done) {
             mergeBusy = true;
             const int m = merged;
+            ChunkResult& chunk = *results[static_cast<std::size_t>(m)];
             lock.unlock();
-            const bool ok = merge(*results[static_cast<std::size_t>(m)]);
-            results[static_cast<std::size_t>(m)].reset();
+            const bool ok = merge(chunk);
             lock.lock();
+            results[static_cast<std::size_t>(m)].reset();
             mergeBusy = false;
             merged = m + 1;
             if (!ok) stop = true;
@@ -389,18 +432,28 @@ int Datasource::TestAllInParallel() {
         }
     };
 
+    // The next chunk to check, planned if need be (lock held); null when none is left.
+    auto nextPlan = [&](ChunkResult*& result) -> const ChunkPlan* {
+        if (static_cast<std::size_t>(nextChunk) >= planner.Ready()) planner.Step();
+        if (static_cast<std::size_t>(nextChunk) >= planner.Ready()) return nullptr;
+        results.push_back(std::make_unique<ChunkResult>());
+        result = results.back().get();
+        return &planner.Plan(static_cast<std::size_t>(nextChunk++));
+    };
+
     auto checkChunks = [&](Worker& worker) {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            progress.wait(lock, [&] { return stop || nextChunk >= chunkCount || nextChunk - merged < window; });
-            if (stop || nextChunk >= chunkCount) return;
-            const int k = nextChunk++;
+            progress.wait(lock, [&] { return stop || nextChunk - merged < window; });
+            ChunkResult* result = nullptr;
+            const ChunkPlan* plan = stop ? nullptr : nextPlan(result);
+            if (!plan) return;
+            const HeaderCopy& header = planner.Header(plan->delivery);
+            const int layout = planner.Layout();
             lock.unlock();
-            const ChunkPlan& plan = plans[static_cast<std::size_t>(k)];
-            worker.Check(plan, headers[static_cast<std::size_t>(plan.delivery)], layout, cantonalLoaded,
-                         *results[static_cast<std::size_t>(k)]);
+            worker.Check(*plan, header, layout, cantonalLoaded, *result);
             lock.lock();
-            results[static_cast<std::size_t>(k)]->done = true;
+            result->done = true;
             mergeReady(lock);
         }
     };
@@ -408,7 +461,7 @@ int Datasource::TestAllInParallel() {
     // The workers' records and handlers are made here, before the first chunk changes the
     // context's handler whose messages they copy.
     std::vector<std::unique_ptr<Worker>> workerStates;
-    for (int t = 0; t < threads && t < chunkCount; ++t)
+    for (int t = 0; t < threads; ++t)
         workerStates.push_back(std::make_unique<Worker>(*this, handler, mkVariant_));
     // A failure that escapes a worker (memory exhaustion) stops the others and is raised again
     // on this thread once all are joined; the workers are joined on every way out.
@@ -441,8 +494,8 @@ int Datasource::TestAllInParallel() {
 
     // The first chunk: the context's own records, exactly as one thread checks.
     LineWalker walker(*records_, active_, lookup_.get(), mkVariant_, false);
-    walker.cursor = plans[0].begin;
-    walker.Walk(plans[0].end);
+    walker.cursor = firstChunk.begin;
+    walker.Walk(firstChunk.end);
     const bool firstFailed = walker.Failed();
     if (!firstFailed && mb_->loaded) mb_->onProcessData();
     {
@@ -460,7 +513,7 @@ int Datasource::TestAllInParallel() {
         std::unique_lock<std::mutex> lock(mutex);
         mergeReady(lock);
     }
-    if (stop || merged < chunkCount) return -1;
+    if (stop || !planner.Done() || merged < static_cast<int>(planner.Ready())) return -1;
     lineNumber_ = lastLine;
     mx_->onProcessData();
     if (GetStatus() == kStatusPanic) return -1;
