@@ -28,11 +28,13 @@ rows="$work/rows.tmp"
 : > "$rows"
 
 # best_of N CMD...: runs CMD N times under kv5-measure; prints the run with the least wall time
-# as "wall user sys maxrss_kb status".
+# as "wall user sys maxrss_kb status". Each run begins with nothing left to write back from the
+# runs before it (sync), so no run pays for the disk writes of another.
 best_of() {
   local n=$1; shift
   local best="" line
   for _ in $(seq "$n"); do
+    sync
     line=$("$measure" -- "$@")
     if [ -z "$best" ] || awk -v a="$line" -v b="$best" 'BEGIN{split(a,x," ");split(b,y," ");exit !(x[1]<y[1])}'; then
       best=$line
@@ -112,7 +114,8 @@ done
   echo
   echo "modes: check = korvan5 -log -stat; corr = with -corr; lib = KV_TestFile through the example host;"
   echo "       one = korvan5 -log -stat with KV5_THREADS=1. thr: checking threads."
-  echo "cpu s: user + system time (the machine may be shared: wall time counts waiting)."
+  echo "cpu s: user + system time (the machine may be shared: wall time counts waiting). Every run starts"
+  echo "after sync: no run pays for the disk writes of the runs before it."
   echo "RSS target: file size + 320 MB. split: read and split the file. io: split, then write a file of the"
   echo "log's size. x io: korvan5 time over the I/O floor (wall time; then CPU time)."
   echo "Targets at 1,000,000 cases: >= 300,000 cases/s wall, <= 3 x io, RSS <= target, corr within 15 % of check."

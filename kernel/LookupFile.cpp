@@ -58,6 +58,7 @@ CodeEntry::CodeEntry() {
 }
 
 void CodeEntry::Forget() {
+    numbersRead = 0;
     index = -1;
     keyLength = 0;
     isEmpty = 1;
@@ -275,7 +276,7 @@ void LookupFile::BuildKeyIndex() {
                     return;
                 }
             }
-            if (!keyIndex_[at].key) keyIndex_[at] = IndexedKey{hash, key, slot, result};
+            if (!keyIndex_[at].key) keyIndex_[at] = IndexedKey{KeyPrefix(key), key, slot, result};
             if (probe > longestProbe_) longestProbe_ = probe;
         }
     }
@@ -290,11 +291,14 @@ int LookupFile::FindKey(const char* key, int slot) {
         found = SearchSorted(key, slot);
     } else {
         const std::uint64_t hash = KeyHash(key, slot);
+        const std::uint64_t prefix = KeyPrefix(key);
+        // Equal prefixes with a zero eighth byte are equal keys; longer keys compare their rest.
+        const bool shortKey = (prefix & 0xFF) == 0;
         const std::size_t mask = keyIndex_.size() - 1;
         std::size_t at = hash & mask;
         for (int probe = 0; probe <= longestProbe_ && keyIndex_[at].key; ++probe, at = (at + 1) & mask) {
             const IndexedKey& k = keyIndex_[at];
-            if (k.hash == hash && k.slot == slot && CompareKey(k.key, key) == 0) {
+            if (k.prefix == prefix && k.slot == slot && (shortKey || CompareKey(k.key + 8, key + 8) == 0)) {
                 found = k.result;
                 break;
             }
@@ -312,6 +316,7 @@ int LookupFile::FindKey(const char* key, int slot) {
 
 void LookupFile::LookupCode(CodeEntry& entry) {
     const char* code = entry.code();
+    entry.numbersRead = 0;
     entry.index = -1;
     entry.found = 0;
     entry.isEmpty = *code ? 0 : 1;

@@ -39,6 +39,10 @@ struct CodeEntry {
     int found = 0;
     // All 26 columns hold the empty text (so a code not found need not clear them again).
     bool blankColumns = true;
+    // Columns read as numbers (bit k for column k) by numberOf, kept until the next search.
+    mutable std::uint32_t numbersRead = 0;
+    mutable int (*numberOf)(const char*) = nullptr;
+    mutable int numbers[kMaxColumns];
 
     CodeEntry();
     // Back to the state before the first search.
@@ -114,9 +118,10 @@ private:
         int displayBase = 0;
     };
 
-    // An entry of the key index: the answer of the sorted search for one key of one table.
+    // An entry of the key index: the answer of the sorted search for one key of one table. Its
+    // first eight bytes are kept in place: they decide a key of up to seven characters alone.
     struct IndexedKey {
-        std::uint64_t hash = 0;
+        std::uint64_t prefix = 0;
         const char* key = nullptr;  // null: a free place
         int slot = 0;
         int result = -1;

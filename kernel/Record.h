@@ -54,9 +54,7 @@ public:
     const char* F(int i) const { return (i >= 0 && i < SlotCount()) ? values[static_cast<std::size_t>(i)] : ""; }
     bool Empty(int i) const { return F(i)[0] == '\0'; }
     bool Is(int i, const char* text) const { return SameText(F(i), text); }
-    bool BeginsWith(int i, const char* prefix) const {
-        return std::strncmp(F(i), prefix, std::strlen(prefix)) == 0;
-    }
+    bool BeginsWith(int i, const char* prefix) const { return BeginsWithText(F(i), prefix); }
     int Len(int i) const { return static_cast<int>(std::strlen(F(i))); }
     // Integer value of the leading digits (0 when there are none; a leading "-" makes it negative).
     int Int(int i) const { return IntOf(F(i)); }

@@ -12,4 +12,11 @@ inline bool SameText(const char* a, const char* b) {
     return a[1] == '\0' || std::strcmp(a + 2, b + 2) == 0;
 }
 
+// The text begins with prefix. Prefixes are short and most texts differ in their first byte.
+inline bool BeginsWithText(const char* text, const char* prefix) {
+    for (; *prefix; ++prefix, ++text)
+        if (*text != *prefix) return false;
+    return true;
+}
+
 }  // namespace kv

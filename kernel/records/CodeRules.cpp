@@ -18,18 +18,18 @@ bool TCol(V v, int n, int k, const char* value) { return v.T(n).found && Is(v.T(
 // Column `last` of a found entry names the last year the code is valid, `first` the first one.
 bool ValidUntilBeforeDischarge(V v, const CodeEntry& e, int last) {
     const DateInfo& discharge = v.mb.dischargeDate;
-    return e.found && *e.Col(last) && discharge.hasYear && v.Number(e.Col(last)) < discharge.year;
+    return e.found && *e.Col(last) && discharge.hasYear && v.ColumnNumber(e, last) < discharge.year;
 }
 bool ValidFromAfterDischarge(V v, const CodeEntry& e, int first) {
     const DateInfo& discharge = v.mb.dischargeDate;
-    return e.found && *e.Col(first) && discharge.hasYear && discharge.year < v.Number(e.Col(first));
+    return e.found && *e.Col(first) && discharge.hasYear && discharge.year < v.ColumnNumber(e, first);
 }
 // The code is in the table for the delivery year (columns from, to) but not valid for it
 // (columns validFrom, validTo).
 bool NotValidInYear(V v, const CodeEntry& e, int from) {
     int y = v.year;
-    return y >= 2010 && e.found && v.Number(e.Col(from)) <= y && y <= v.Number(e.Col(from + 1)) &&
-           (y < v.Number(e.Col(from + 2)) || y > v.Number(e.Col(from + 3)));
+    return y >= 2010 && e.found && v.ColumnNumber(e, from) <= y && y <= v.ColumnNumber(e, from + 1) &&
+           (y < v.ColumnNumber(e, from + 2) || y > v.ColumnNumber(e, from + 3));
 }
 // Age group letter of ICD column 4.
 bool AgeGroup(V v, int n, const char* letter) { return v.year >= 2012 && DCol(v, n, 4, letter); }

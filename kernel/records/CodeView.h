@@ -93,6 +93,20 @@ class CodeView {
     const CodeEntry& D(int n) const { return n >= 0 && n < diagSlots ? diagnoses_[n] : Empty(); }
     const CodeEntry& T(int n) const { return n >= 0 && n < treatSlots ? treatments_[n] : Empty(); }
     int Number(const char* text) const { return policy.number(text); }
+    // Column k of a found entry as a number; an entry reads each column once per search.
+    int ColumnNumber(const CodeEntry& e, int k) const {
+        if (!e.found || k < 0 || k >= kMaxColumns) return Number(e.Col(k));
+        if (e.numberOf != policy.number) {
+            e.numberOf = policy.number;
+            e.numbersRead = 0;
+        }
+        const std::uint32_t bit = std::uint32_t{1} << k;
+        if (!(e.numbersRead & bit)) {
+            e.numbers[k] = Number(e.columns[k]);
+            e.numbersRead |= bit;
+        }
+        return e.numbers[k];
+    }
 
     // The case category (MB field 5), read once: the code rules change no field.
     bool CategoryA() const { return categoryA_; }
@@ -144,7 +158,7 @@ extern const std::span<const CodeRule> kPatientGroupCodeRules;
 
 // Code helpers of the rules.
 inline bool CodeStarts(const char* code, const char* prefix) {
-    return std::strncmp(code, prefix, std::strlen(prefix)) == 0;
+    return BeginsWithText(code, prefix);
 }
 // 1 when the code begins with one of "V", "W", "X", "Y" (an external cause).
 inline bool IsExternalCause(const char* code) {

@@ -97,8 +97,6 @@ void RecordMB::ResetLayout() {
     layoutSlots = 0;
 }
 
-int RecordMB::Year() const { return header ? header->deliveryYear : 2016; }
-
 void RecordMB::ForgetCases() {
     for (CodeEntry* list : {diagnoses, treatments})
         for (int i = 0; i < kMBCodeEntries; ++i) list[i].Forget();

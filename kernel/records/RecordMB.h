@@ -2,6 +2,7 @@
 #include "DateInfo.h"
 #include "LookupFile.h"
 #include "Record.h"
+#include "RecordMX.h"
 
 namespace kv {
 
@@ -71,7 +72,7 @@ public:
 
     // The delivery year the rules compare against (the header's, or in the command-line
     // program the case's discharge year).
-    int Year() const;
+    int Year() const { return header ? header->deliveryYear : 2016; }
 
 private:
     void BindCodeEntries();

@@ -23,8 +23,6 @@ RecordMD::RecordMD(int correction, const EngineProfile& engineProfile)
 
 RecordMD::~RecordMD() = default;
 
-int RecordMD::Year() const { return caseRecord ? caseRecord->Year() : 2016; }
-
 // Looks up the codes, parses the treatment and interruption dates, derives the net stay and
 // counts the case in the DRG statistics of the delivery. The case key goes to the log lines.
 void RecordMD::Prepare() {

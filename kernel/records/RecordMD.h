@@ -54,7 +54,7 @@ class RecordMD : public SupplementaryRecord {
     // 1 when a diagnosis slot from 0 to diagnosisExtent + 1 has a code that begins with prefix.
     int HasDiagnosisPrefix(const char* prefix) const;
     // The delivery year the rules compare against (the case's in the command-line program).
-    int Year() const;
+    int Year() const { return caseRecord ? caseRecord->Year() : 2016; }
 
     struct Interruption {
         DateInfo start, end;

@@ -114,6 +114,4 @@ bool SupplementaryRecord::DischargeOutsidePeriod() const {
            (discharge.dayNumber < header->periodStart.dayNumber || discharge.dayNumber > header->periodEnd.dayNumber);
 }
 
-int SupplementaryRecord::Year() const { return caseRecord ? caseRecord->Year() : 2016; }
-
 }  // namespace kv

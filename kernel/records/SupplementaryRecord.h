@@ -1,5 +1,6 @@
 #pragma once
 #include "Record.h"
+#include "RecordMB.h"
 
 namespace kv {
 
@@ -29,7 +30,7 @@ public:
     // delivery period.
     bool DischargeOutsidePeriod() const;
     // The delivery year the rules compare against.
-    int Year() const;
+    int Year() const { return caseRecord ? caseRecord->Year() : 2016; }
 
 protected:
     // The last step of every supplementary Check.
