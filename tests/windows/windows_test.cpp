@@ -3,6 +3,7 @@
 // library), and the results of both Windows front ends against the Linux builds, byte for byte.
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -50,9 +51,16 @@ protected:
         setenv("LC_ALL", "C.UTF-8", 1);
     }
 
+    // A Wine client that meets its server while the server shuts down fails with "wine client
+    // error" and nothing of the program is done; that is Wine's fault, and the run is repeated.
     static RunResult RunWine(const std::string& exe, std::vector<std::string> args, const std::string& workDir = "") {
         args.insert(args.begin(), exe);
-        return kvtest::Run(kWine, args, workDir);
+        RunResult run = kvtest::Run(kWine, args, workDir);
+        for (int again = 0; again < 2 && run.output.find("wine client error") != std::string::npos; ++again) {
+            std::fprintf(stderr, "Wine's client lost its server; %s runs again\n", exe.c_str());
+            run = kvtest::Run(kWine, args, workDir);
+        }
+        return run;
     }
     static std::string Host(const char* name) { return kHostsDir + "/" + name + ".exe"; }
     static std::string Dll() { return WinePath(kWindowsDir + "/kv5.dll"); }
