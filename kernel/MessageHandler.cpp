@@ -212,35 +212,26 @@ void MessageHandler::AppendLog(const tBuffer& text) {
 const std::string& MessageHandler::LineColumns() {
     LineColumnsCache& c = lineColumns_;
     const bool caseColumns = currentOrdinal > 2;
-    const char* const institution = mxInstitution_ ? *mxInstitution_ : "";
-    const char* const category = caseColumns && mbCategory_ ? *mbCategory_ : "";
-    const char* const costCentre = caseColumns && mbCostCentre_ ? *mbCostCentre_ : "";
-    const char* const canton = caseColumns && mbCanton_ ? *mbCanton_ : "";
-    if (c.valid && c.ordinal == currentOrdinal && c.extended == extended && c.institution == institution &&
-        c.category == category && c.costCentre == costCentre && c.canton == canton)
-        return c.text;
+    const LineColumnsCache::Inputs in{currentOrdinal,
+                                      extended,
+                                      mxInstitution_ ? *mxInstitution_ : "",
+                                      caseColumns && mbCategory_ ? *mbCategory_ : "",
+                                      caseColumns && mbCostCentre_ ? *mbCostCentre_ : "",
+                                      caseColumns && mbCanton_ ? *mbCanton_ : ""};
+    if (c.valid && c.inputs == in) return c.text;
     c.valid = true;
-    c.ordinal = currentOrdinal;
-    c.extended = extended;
-    c.institution = institution;
-    c.category = category;
-    c.costCentre = costCentre;
-    c.canton = canton;
+    c.inputs = in;
     char ordinalText[16];
     c.text.assign("|1|");
-    c.text.append(ordinalText, std::to_chars(ordinalText, ordinalText + sizeof ordinalText, currentOrdinal).ptr);
-    c.text += '|';
-    c.text += institution;
-    c.text += '|';
-    if (extended) {
-        c.text += caseText_;
+    c.text.append(ordinalText, std::to_chars(ordinalText, ordinalText + sizeof ordinalText, in.ordinal).ptr);
+    // The case column belongs to the extended log only.
+    const char* const columns[] = {in.institution, extended ? caseText_ : nullptr, in.category, in.costCentre,
+                                   in.canton};
+    for (const char* column : columns) {
+        if (!column) continue;
         c.text += '|';
+        c.text += column;
     }
-    c.text += category;
-    c.text += '|';
-    c.text += costCentre;
-    c.text += '|';
-    c.text += canton;
     c.text += '|';
     return c.text;
 }

@@ -144,13 +144,17 @@ private:
     // "|1|ordinal|institution|[case|]category|cost centre|canton|", the part every log line of
     // a record repeats, with what it was made from.
     struct LineColumnsCache {
+        struct Inputs {
+            int ordinal = 0;
+            int extended = 0;
+            const char* institution = nullptr;
+            const char* category = nullptr;
+            const char* costCentre = nullptr;
+            const char* canton = nullptr;
+            bool operator==(const Inputs&) const = default;
+        };
         bool valid = false;
-        int ordinal = 0;
-        int extended = 0;
-        const char* institution = nullptr;
-        const char* category = nullptr;
-        const char* costCentre = nullptr;
-        const char* canton = nullptr;
+        Inputs inputs;
         std::string text;
     };
 
