@@ -7,7 +7,7 @@
 # checking thread (KV5_THREADS=1). Prints a table and writes it to BUILD_ROOT/bench/results.txt.
 #
 # Usage: bench/run.sh [BUILD_ROOT]      (make bench)
-# Environment: SIZES="10000 100000 1000000"  REPEAT=3 (runs per small file; the best counts)
+# Environment: SIZES="10000 100000 1000000"  REPEAT=3 (runs of each measurement; the best counts)
 #              KEEP=1 keeps the generated files in BUILD_ROOT/bench.
 set -eu
 root=$(cd "${1:-build}" && pwd)
@@ -59,7 +59,7 @@ for layout in 90 50; do
     base="${file%.dat}"
     gen=$("$measure" -- "$dist/kv5-gen" --cases "$n" --seed "$seed" --layout "$layout" --out "$file" --quiet)
     bytes=$(stat -c %s "$file")
-    reps=$repeat; [ "$n" -ge 1000000 ] && reps=1
+    reps=$repeat
     wc=$(best_of "$reps" wc -l "$file")
     split=$(best_of "$reps" "$tools/kv5-split" "$file")
     largest=0; [ "$n" = "${sizes##* }" ] && largest=1
@@ -90,7 +90,7 @@ done
 
 {
   echo "korvan5 benchmark, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-  echo "standard mix of kv5-gen (seed $seed); times are the best of $repeat runs (one run for 1,000,000 cases)"
+  echo "standard mix of kv5-gen (seed $seed); times are the best of $repeat runs"
   echo
   awk '
   function mb(b) { return b / 1048576 }

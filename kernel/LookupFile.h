@@ -7,6 +7,10 @@
 namespace kv {
 
 inline constexpr int kMaxColumns = 26;
+// The code tables' validity years, which the rules read as numbers: CHOP columns 5 to 8, ICD
+// columns 7 to 10.
+inline constexpr int kNumberColumnsFirst = 5;
+inline constexpr int kNumberColumns = 6;
 inline constexpr int kMaxEntries = 64000;
 inline constexpr int kMaxTables = 128;
 
@@ -39,10 +43,11 @@ struct CodeEntry {
     int found = 0;
     // All 26 columns hold the empty text (so a code not found need not clear them again).
     bool blankColumns = true;
-    // Columns read as numbers (bit k for column k) by numberOf, kept until the next search.
-    mutable std::uint32_t numbersRead = 0;
+    // The columns the rules read as numbers, as numberOf read them (bit k for column
+    // kNumberColumnsFirst + k), kept until the next search.
+    mutable std::uint8_t numbersRead = 0;
     mutable int (*numberOf)(const char*) = nullptr;
-    mutable int numbers[kMaxColumns];
+    mutable int numbers[kNumberColumns];
 
     CodeEntry();
     // Back to the state before the first search.

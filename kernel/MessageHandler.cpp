@@ -198,13 +198,14 @@ void MessageHandler::CopyCaseCounts(int counts[kCaseRows][kGroupCount]) const {
     std::memcpy(counts, caseCounts_, sizeof caseCounts_);
 }
 
-void MessageHandler::AppendLog(const tBuffer& text) {
-    text.ForEachBlock([this](const char* data, std::size_t n) {
-        if (stream_)
-            stream_->Append(data, n);
-        else
-            log_.Append(data, static_cast<long>(n));
-    });
+// Log lines made elsewhere (a worker's chunk); text is empty afterwards.
+void MessageHandler::AppendLog(tBuffer& text) {
+    if (stream_) {
+        text.GiveAway([this](std::unique_ptr<char[]> data, std::size_t n) { stream_->AppendBlock(std::move(data), n); });
+        return;
+    }
+    text.ForEachBlock([this](const char* data, std::size_t n) { log_.Append(data, static_cast<long>(n)); });
+    text.Reset();
 }
 
 // The columns between the message's type and its text. They change with the record, the case

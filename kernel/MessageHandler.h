@@ -71,8 +71,9 @@ public:
     // Adds a case count table (a worker's) to this one.
     void AddCaseCounts(const int counts[kCaseRows][kGroupCount]);
     void CopyCaseCounts(int counts[kCaseRows][kGroupCount]) const;
-    // Log text that a worker captured, written where this handler's log lines go.
-    void AppendLog(const tBuffer& text);
+    // Log text that a worker captured, written where this handler's log lines go (taken from
+    // text, which is empty afterwards).
+    void AppendLog(tBuffer& text);
     void CaptureTo(RaiseCapture* capture) { capture_ = capture; }
     // The log file the run's lines go to while they are streamed (null: none).
     OutputFile* LogStream() const { return stream_; }

@@ -81,6 +81,27 @@ void OutputFile::Append(const char* data, std::size_t n) {
     }
 }
 
+void OutputFile::AppendBlock(std::unique_ptr<char[]> data, std::size_t size) {
+    if (size == 0) return;
+    if (current_.used > 0) {
+        HandOver();
+        current_ = TakeFreeBlock(blockSize_);
+    }
+    Block b;
+    b.data = std::move(data);
+    b.capacity = b.used = size;
+    b.given = true;
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // As much given text as the writer's own blocks hold may wait for the disk.
+        const std::size_t limit = blockSize_ * static_cast<std::size_t>(blockCount_);
+        changed_.wait(lock, [&] { return givenQueued_ < limit; });
+        givenQueued_ += size;
+        full_.push_back(std::move(b));
+    }
+    changed_.notify_all();
+}
+
 void OutputFile::WriterLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -93,8 +114,12 @@ void OutputFile::WriterLoop() {
         const bool ok = skip || std::fwrite(b.data.get(), 1, b.used, file_) == b.used;
         lock.lock();
         if (!ok) failed_ = true;
-        b.used = 0;
-        free_.push_back(std::move(b));
+        if (b.given) {
+            givenQueued_ -= b.used;
+        } else {
+            b.used = 0;
+            free_.push_back(std::move(b));
+        }
         changed_.notify_all();
     }
 }
@@ -115,6 +140,7 @@ bool OutputFile::Stop() {
     full_.clear();
     free_.clear();
     blocksMade_ = 0;
+    givenQueued_ = 0;
     return ok;
 }
 

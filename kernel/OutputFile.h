@@ -43,6 +43,9 @@ public:
     // Room for n bytes, counted as written; the caller fills all of them before the next call.
     char* Reserve(std::size_t n);
     void Append(const char* data, std::size_t n);
+    // Takes size bytes of the caller's as the next bytes of the file, without copying them;
+    // waits while the writer has much of such text still to write.
+    void AppendBlock(std::unique_ptr<char[]> data, std::size_t size);
 
     // Writes what is left, closes the file and gives it its name (replacing an older file).
     // False when anything could not be written: the temporary file is removed, path untouched.
@@ -55,6 +58,7 @@ private:
         std::unique_ptr<char[]> data;
         std::size_t capacity = 0;
         std::size_t used = 0;
+        bool given = false;  // a block of the caller's: dropped once written
     };
 
     Block TakeFreeBlock(std::size_t atLeast);
@@ -74,6 +78,7 @@ private:
     std::deque<Block> full_;   // written by the writer in this order
     std::vector<Block> free_;  // blocks back from the writer
     int blocksMade_ = 0;
+    std::size_t givenQueued_ = 0;  // bytes of given blocks not yet written
     bool closing_ = false;
     bool failed_ = false;
     std::thread writer_;

@@ -124,18 +124,21 @@ bool RecordMX::PatientSet::Insert(std::string_view id) {
     constexpr std::size_t kSlots = 262144;  // a power of two above 2 * kMaxPatients
     static_assert(kSlots >= 2 * static_cast<std::size_t>(kMaxPatients));
     if (slots_.empty()) slots_.resize(kSlots);
-    std::size_t i = std::hash<std::string_view>{}(id) & (kSlots - 1);
-    while (!slots_[i].empty()) {
-        if (slots_[i] == id) return false;
-        i = (i + 1) & (kSlots - 1);
+    const std::size_t hash = std::hash<std::string_view>{}(id);
+    const auto tag = static_cast<std::uint32_t>(hash / kSlots);  // the bits above the place
+    const auto size = static_cast<std::uint32_t>(id.size());
+    std::size_t i = hash & (kSlots - 1);
+    for (; slots_[i].text; i = (i + 1) & (kSlots - 1)) {
+        const Place& p = slots_[i];
+        if (p.tag == tag && p.size == size && std::string_view(p.text, p.size) == id) return false;
     }
-    slots_[i] = id;
+    slots_[i] = Place{id.data(), size, tag};
     taken_.push_back(i);
     return true;
 }
 
 void RecordMX::PatientSet::Clear() {
-    for (std::size_t i : taken_) slots_[i] = std::string_view();
+    for (std::size_t i : taken_) slots_[i] = Place{};
     taken_.clear();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,7 +105,14 @@ private:
         void Clear();
 
       private:
-        std::vector<std::string_view> slots_;
+        // A place holds an identifier (null text: free) and bits of its hash, which decide most
+        // comparisons without reading the identifier.
+        struct Place {
+            const char* text = nullptr;
+            std::uint32_t size = 0;
+            std::uint32_t tag = 0;
+        };
+        std::vector<Place> slots_;
         std::vector<std::size_t> taken_;
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string_view>
 
 namespace kv {
@@ -41,6 +42,27 @@ public:
     }
 
     void Reset();
+
+    // Hands each block in use to sink(std::unique_ptr<char[]> data, std::size_t size), in
+    // order, and goes on empty: the bytes change owner instead of being copied.
+    template <class Sink>
+    void GiveAway(Sink&& sink) {
+        Block* b = first_;
+        const Block* const last = current_;
+        first_ = current_ = NewBlock(capacity_);
+        total_ = 0;
+        bool inUse = true;
+        while (b) {
+            Block* next = b->next;
+            if (inUse && b->used)
+                sink(std::unique_ptr<char[]>(b->data), b->used);
+            else
+                delete[] b->data;
+            if (b == last) inUse = false;
+            delete b;
+            b = next;
+        }
+    }
 
 private:
     struct Block {

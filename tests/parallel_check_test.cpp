@@ -301,26 +301,35 @@ TEST(ParallelCheck, FuzzFindingsEqualOneThread) {
     EXPECT_GE(files, 1);
 }
 
-// The streamed file: all blocks in order, its name only on success, an older file untouched by
-// a run that is abandoned.
+// The streamed file: all blocks in order, whether copied, reserved or given (more given text
+// than the writer's blocks hold waits for the writer), its name only on success, an older file
+// untouched by a run that is abandoned.
 TEST(OutputFileTest, CommitsWholeFileAndAbandonKeepsTheOlderOne) {
     TempDir dir;
     const std::string path = dir.file("out.log");
     WriteFile(path, "older");
-    std::string expected;
+    auto writeLines = [](kv::OutputFile& out) {
+        std::string written;
+        for (int i = 0; i < 600; ++i) {
+            const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x') + "\n";
+            written += line;
+            if (i % 3 == 0) {
+                out.Append(line.data(), line.size());
+            } else if (i % 3 == 1) {
+                char* p = out.Reserve(line.size());
+                std::memcpy(p, line.data(), line.size());
+            } else {
+                auto given = std::make_unique<char[]>(line.size());
+                std::memcpy(given.get(), line.data(), line.size());
+                out.AppendBlock(std::move(given), line.size());
+            }
+        }
+        return written;
+    };
     {
         kv::OutputFile out(64, 2);
         ASSERT_TRUE(out.Open(path));
-        for (int i = 0; i < 500; ++i) {
-            const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), 'x') + "\n";
-            expected += line;
-            if (i % 2) {
-                out.Append(line.data(), line.size());
-            } else {
-                char* p = out.Reserve(line.size());
-                std::memcpy(p, line.data(), line.size());
-            }
-        }
+        writeLines(out);
         EXPECT_EQ(ReadFile(path), "older");
         out.Abandon();
     }
@@ -328,7 +337,7 @@ TEST(OutputFileTest, CommitsWholeFileAndAbandonKeepsTheOlderOne) {
     EXPECT_FALSE(fs::exists(path + ".kv5tmp"));
     kv::OutputFile out(64, 2);
     ASSERT_TRUE(out.Open(path));
-    out.Append(expected.data(), expected.size());
+    const std::string expected = writeLines(out);
     EXPECT_TRUE(out.Commit());
     EXPECT_EQ(ReadFile(path), expected);
     EXPECT_FALSE(fs::exists(path + ".kv5tmp"));

@@ -93,19 +93,20 @@ class CodeView {
     const CodeEntry& D(int n) const { return n >= 0 && n < diagSlots ? diagnoses_[n] : Empty(); }
     const CodeEntry& T(int n) const { return n >= 0 && n < treatSlots ? treatments_[n] : Empty(); }
     int Number(const char* text) const { return policy.number(text); }
-    // Column k of a found entry as a number; an entry reads each column once per search.
+    // Column k of an entry as a number; a found entry reads each validity year once per search.
     int ColumnNumber(const CodeEntry& e, int k) const {
-        if (!e.found || k < 0 || k >= kMaxColumns) return Number(e.Col(k));
+        const int at = k - kNumberColumnsFirst;
+        if (!e.found || at < 0 || at >= kNumberColumns) return Number(e.Col(k));
         if (e.numberOf != policy.number) {
             e.numberOf = policy.number;
             e.numbersRead = 0;
         }
-        const std::uint32_t bit = std::uint32_t{1} << k;
+        const auto bit = static_cast<std::uint8_t>(1u << at);
         if (!(e.numbersRead & bit)) {
-            e.numbers[k] = Number(e.columns[k]);
+            e.numbers[at] = Number(e.columns[k]);
             e.numbersRead |= bit;
         }
-        return e.numbers[k];
+        return e.numbers[at];
     }
 
     // The case category (MB field 5), read once: the code rules change no field.
