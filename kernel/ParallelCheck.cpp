@@ -177,7 +177,7 @@ struct Segment {
     std::size_t headerRaiseEnd = 0;  // raises up to the end of the header line's check
     std::size_t announcementEnd = 0;
     std::size_t patientEnd = 0;
-    std::string corrected;
+    std::unique_ptr<tBuffer> corrected;  // the corrected lines, when there are any
     int correctedLines = 0;
     DeliveryStatistics stats;
     int mbCount = 0, mnCount = 0, mpCount = 0, mdCount = 0, mkCount = 0;
@@ -302,10 +302,9 @@ private:
         s.mpCount = mx.mpCount;
         s.mdCount = mx.mdCount;
         s.mkCount = mx.mkCount;
-        if (mx.corrected) {
-            s.corrected.reserve(mx.corrected->Total());
-            mx.corrected->ForEachBlock([&s](const char* data, std::size_t n) { s.corrected.append(data, n); });
-            mx.corrected->Reset();
+        if (mx.corrected && mx.corrected->Total() > 0) {
+            s.corrected = std::make_unique<tBuffer>(1);
+            s.corrected->TakeFrom(*mx.corrected);
         }
         s.correctedLines = mx.correctedLineCount;
         mx.correctedLineCount = 0;
@@ -363,7 +362,7 @@ int Datasource::TestAllInParallel() {
         RecordMX& mx = *mx_;
         std::size_t raise = 0, announcement = 0, patient = 0;
         for (std::size_t si = 0; si + 1 < c.segments.size(); ++si) {
-            const Segment& s = c.segments[si];
+            Segment& s = c.segments[si];
             if (s.startsWithHeader) {
                 // The delivery before this header line ends; the line opens the next one.
                 mx.EndDelivery();
@@ -399,7 +398,7 @@ int Datasource::TestAllInParallel() {
             mx.mpCount += s.mpCount;
             mx.mdCount += s.mdCount;
             mx.mkCount += s.mkCount;
-            if (mx.corrected && !s.corrected.empty()) mx.corrected->Append(s.corrected);
+            if (mx.corrected && s.corrected) mx.corrected->TakeFrom(*s.corrected);
             mx.correctedLineCount += s.correctedLines;
         }
         handler.AppendLog(c.capture.log);

@@ -101,6 +101,23 @@ bool tBuffer::WriteToFile(const char* path) const {
     return ok;
 }
 
+void tBuffer::TakeFrom(tBuffer& other) {
+    if (&other == this || other.total_ == 0) return;
+    Block* const firstTaken = other.first_;
+    Block* const lastTaken = other.current_;
+    Block* const otherSpare = lastTaken->next;
+    other.first_ = other.current_ = otherSpare ? otherSpare : other.NewBlock(other.capacity_);
+    other.current_->used = 0;
+    other.current_->data[0] = '\0';
+    total_ += other.total_;
+    other.total_ = 0;
+    // The taken blocks follow the current one; this buffer's spare blocks follow them.
+    Block* const spare = current_->next;
+    current_->next = firstTaken;
+    lastTaken->next = spare;
+    current_ = lastTaken;
+}
+
 void tBuffer::Reset() {
     current_ = first_;
     current_->used = 0;

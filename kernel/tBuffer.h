@@ -43,6 +43,10 @@ public:
 
     void Reset();
 
+    // Appends other's bytes by taking over its blocks in use (no copy); other keeps its spare
+    // blocks and goes on empty.
+    void TakeFrom(tBuffer& other);
+
     // Hands each block in use to sink(std::unique_ptr<char[]> data, std::size_t size), in
     // order, and goes on empty: the bytes change owner instead of being copied.
     template <class Sink>

@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,44 @@ TEST(TBuffer, AllocateServesStorageFromTheBlocks) {
     char* big = b.Allocate(5000);  // larger than a block: a block of its own
     std::fill(big, big + 5000, 'z');
     EXPECT_EQ(b.Total(), 6100u);
+}
+
+// Bytes that change owner instead of being copied: taken blocks follow the taker's text, both
+// buffers go on writing (the taker's spare blocks and the giver's are used again), and giving
+// hands over exactly the blocks in use, in order.
+TEST(TBuffer, TakeFromAndGiveAwayMoveBlocksInOrder) {
+    kv::tBuffer taker(1), giver(1);
+    taker.Append(std::string(3000, 'a'));
+    taker.Reset();  // three spare blocks
+    taker.Append(std::string(700, 'b'));
+    giver.Append(std::string(2500, 'c'));
+    giver.Reset();
+    giver.Append(std::string(1500, 'd'));
+    taker.TakeFrom(giver);
+    EXPECT_EQ(giver.Total(), 0u);
+    EXPECT_EQ(Contents(giver), "");
+    taker.TakeFrom(giver);  // nothing to take
+    taker.Append(std::string(2100, 'e'));
+    giver.Append("f");
+    const std::string expected = std::string(700, 'b') + std::string(1500, 'd') + std::string(2100, 'e');
+    EXPECT_EQ(taker.Total(), expected.size());
+    EXPECT_EQ(Contents(taker), expected);
+    EXPECT_EQ(Contents(giver), "f");
+    taker.Reset();
+    taker.Append(std::string(4000, 'g'));  // over the blocks it took
+    EXPECT_EQ(Contents(taker), std::string(4000, 'g'));
+
+    std::string given;
+    std::size_t pieces = 0;
+    taker.GiveAway([&](std::unique_ptr<char[]> data, std::size_t n) {
+        given.append(data.get(), n);
+        ++pieces;
+    });
+    EXPECT_EQ(given, std::string(4000, 'g'));
+    EXPECT_EQ(pieces, 4u);
+    EXPECT_EQ(taker.Total(), 0u);
+    taker.Append("next");
+    EXPECT_EQ(Contents(taker), "next");
 }
 
 TEST(TBuffer, WriteToUnopenableFileRaisesThePanic) {
