@@ -111,10 +111,16 @@ void tBuffer::TakeFrom(tBuffer& other) {
     other.current_->data[0] = '\0';
     total_ += other.total_;
     other.total_ = 0;
-    // The taken blocks follow the current one; this buffer's spare blocks follow them.
-    Block* const spare = current_->next;
+    // The taken blocks follow the current one. This buffer's spare blocks are freed: kept, they
+    // would lie behind the taken ones, where writing seldom reaches them, and add up.
+    for (Block* b = current_->next; b;) {
+        Block* next = b->next;
+        delete[] b->data;
+        delete b;
+        b = next;
+    }
     current_->next = firstTaken;
-    lastTaken->next = spare;
+    lastTaken->next = nullptr;
     current_ = lastTaken;
 }
 

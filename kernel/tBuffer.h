@@ -24,6 +24,12 @@ public:
     char* Allocate(std::size_t n);
 
     std::size_t Total() const { return total_; }
+    // The blocks held, in use or spare.
+    std::size_t Blocks() const {
+        std::size_t n = 0;
+        for (const Block* b = first_; b; b = b->next) ++n;
+        return n;
+    }
 
     // Copies the stored bytes into dest, which holds Total() + 1 bytes, and terminates them.
     void CopyOut(char* dest) const;
@@ -43,8 +49,8 @@ public:
 
     void Reset();
 
-    // Appends other's bytes by taking over its blocks in use (no copy); other keeps its spare
-    // blocks and goes on empty.
+    // Appends other's bytes by taking over its blocks in use (no copy); this buffer's spare
+    // blocks are freed. other keeps its spare blocks and goes on empty.
     void TakeFrom(tBuffer& other);
 
     // Hands each block in use to sink(std::unique_ptr<char[]> data, std::size_t size), in

@@ -86,6 +86,21 @@ TEST(TBuffer, TakeFromAndGiveAwayMoveBlocksInOrder) {
     EXPECT_EQ(Contents(taker), "next");
 }
 
+// A buffer that takes a delivery's text again and again holds the blocks of one delivery, not
+// of all of them.
+TEST(TBuffer, TakingAgainAfterResetHoldsNoMoreBlocks) {
+    kv::tBuffer taker(1);
+    for (int delivery = 0; delivery < 50; ++delivery) {
+        taker.Reset();
+        taker.Append("header");
+        kv::tBuffer part(1);
+        part.Append(std::string(3000, 'x'));
+        taker.TakeFrom(part);
+        EXPECT_EQ(taker.Total(), 3006u);
+    }
+    EXPECT_LE(taker.Blocks(), 5u);
+}
+
 TEST(TBuffer, WriteToUnopenableFileRaisesThePanic) {
     kv::ResetStatus();
     kv::tBuffer b(1);
