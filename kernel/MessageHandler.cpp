@@ -204,8 +204,7 @@ void MessageHandler::AppendLog(tBuffer& text) {
         text.GiveAway([this](std::unique_ptr<char[]> data, std::size_t n) { stream_->AppendBlock(std::move(data), n); });
         return;
     }
-    text.ForEachBlock([this](const char* data, std::size_t n) { log_.Append(data, static_cast<long>(n)); });
-    text.Reset();
+    log_.TakeFrom(text);
 }
 
 // The columns between the message's type and its text. They change with the record, the case

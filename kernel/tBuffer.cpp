@@ -11,13 +11,14 @@ tBuffer::tBuffer(int kilobytes) : capacity_(static_cast<std::size_t>(kilobytes >
     first_ = current_ = NewBlock(capacity_);
 }
 
-tBuffer::~tBuffer() {
-    Block* b = first_;
-    while (b) {
-        Block* next = b->next;
-        delete[] b->data;
-        delete b;
-        b = next;
+tBuffer::~tBuffer() { FreeBlocks(first_); }
+
+void tBuffer::FreeBlocks(Block* first) {
+    while (first) {
+        Block* next = first->next;
+        delete[] first->data;
+        delete first;
+        first = next;
     }
 }
 
@@ -101,27 +102,26 @@ bool tBuffer::WriteToFile(const char* path) const {
     return ok;
 }
 
+tBuffer::Chain tBuffer::DetachInUse() {
+    const Chain inUse{first_, current_};
+    Block* const spare = current_->next;
+    current_->next = nullptr;
+    first_ = current_ = spare ? spare : NewBlock(capacity_);
+    current_->used = 0;
+    current_->data[0] = '\0';
+    total_ = 0;
+    return inUse;
+}
+
 void tBuffer::TakeFrom(tBuffer& other) {
     if (&other == this || other.total_ == 0) return;
-    Block* const firstTaken = other.first_;
-    Block* const lastTaken = other.current_;
-    Block* const otherSpare = lastTaken->next;
-    other.first_ = other.current_ = otherSpare ? otherSpare : other.NewBlock(other.capacity_);
-    other.current_->used = 0;
-    other.current_->data[0] = '\0';
     total_ += other.total_;
-    other.total_ = 0;
+    const Chain taken = other.DetachInUse();
     // The taken blocks follow the current one. This buffer's spare blocks are freed: kept, they
     // would lie behind the taken ones, where writing seldom reaches them, and add up.
-    for (Block* b = current_->next; b;) {
-        Block* next = b->next;
-        delete[] b->data;
-        delete b;
-        b = next;
-    }
-    current_->next = firstTaken;
-    lastTaken->next = nullptr;
-    current_ = lastTaken;
+    FreeBlocks(current_->next);
+    current_->next = taken.first;
+    current_ = taken.last;
 }
 
 void tBuffer::Reset() {

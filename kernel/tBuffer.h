@@ -57,18 +57,12 @@ public:
     // order, and goes on empty: the bytes change owner instead of being copied.
     template <class Sink>
     void GiveAway(Sink&& sink) {
-        Block* b = first_;
-        const Block* const last = current_;
-        first_ = current_ = NewBlock(capacity_);
-        total_ = 0;
-        bool inUse = true;
-        while (b) {
+        for (Block* b = DetachInUse().first; b;) {
             Block* next = b->next;
-            if (inUse && b->used)
+            if (b->used)
                 sink(std::unique_ptr<char[]>(b->data), b->used);
             else
                 delete[] b->data;
-            if (b == last) inUse = false;
             delete b;
             b = next;
         }
@@ -82,7 +76,15 @@ private:
         char* data;
     };
 
+    struct Chain {
+        Block* first;
+        Block* last;
+    };
+
     Block* NewBlock(std::size_t capacity);
+    static void FreeBlocks(Block* first);
+    // Unlinks the blocks in use (first to current) and goes on empty with the spare ones.
+    Chain DetachInUse();
     void Advance(std::size_t atLeast);
 
     std::size_t capacity_;
